@@ -1,0 +1,221 @@
+// What instruction handlers share: operand routines, addressing modes as
+// templates, flag helpers and the pieces for building pattern lists.
+// Handlers include this; nothing outside cpu/ should.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "board_bus.h"
+#include "cpu.h"
+#include "opcode_table.h"
+
+// The bus is 24 bits wide on the only model we emulate; the state record
+// keeps the same value in ADDR_MASK for the register view.
+inline constexpr uint32_t kAddrMask = 0x00FFFFFF;
+
+#define REG_D(n) (CpuState.REGS[(n)])
+#define REG_A(n) (CpuState.REGS[8 + (n)])
+
+// ---- sizes -----------------------------------------------------------------
+
+template <int SZ> inline constexpr uint32_t kSizeMask = SZ == 1 ? 0xFFu : SZ == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+template <int SZ> inline constexpr uint32_t kSizeMsb = SZ == 1 ? 0x80u : SZ == 2 ? 0x8000u : 0x80000000u;
+// Right shift that brings the size's sign bit to bit 7 (the N and V position).
+template <int SZ> inline constexpr int kToBit7 = SZ * 8 - 8;
+
+inline uint32_t SignExtend8(uint32_t v) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(v & 0xFF))); }
+inline uint32_t SignExtend16(uint32_t v) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(v & 0xFFFF))); }
+
+// ---- bus -------------------------------------------------------------------
+
+inline uint32_t CpuFetchWord() {
+  uint32_t w = BoardReadWord(CpuState.PC & kAddrMask) & 0xFFFF;
+  CpuState.PC += 2;
+  return w;
+}
+inline uint32_t CpuFetchLong() {
+  uint32_t l = BoardReadLong(CpuState.PC & kAddrMask);
+  CpuState.PC += 4;
+  return l;
+}
+inline uint32_t CpuReadByte(uint32_t a) { return BoardReadByte(a & kAddrMask) & 0xFF; }
+inline uint32_t CpuReadWord(uint32_t a) { return BoardReadWord(a & kAddrMask) & 0xFFFF; }
+inline uint32_t CpuReadLong(uint32_t a) { return BoardReadLong(a & kAddrMask); }
+inline void CpuWriteByte(uint32_t a, uint32_t v) { BoardWriteByte(a & kAddrMask, v & 0xFF); }
+inline void CpuWriteWord(uint32_t a, uint32_t v) { BoardWriteWord(a & kAddrMask, v & 0xFFFF); }
+inline void CpuWriteLong(uint32_t a, uint32_t v) { BoardWriteLong(a & kAddrMask, v); }
+
+template <int SZ> inline uint32_t CpuRead(uint32_t a) {
+  if constexpr (SZ == 1) return CpuReadByte(a);
+  else if constexpr (SZ == 2) return CpuReadWord(a);
+  else return CpuReadLong(a);
+}
+template <int SZ> inline void CpuWrite(uint32_t a, uint32_t v) {
+  if constexpr (SZ == 1) CpuWriteByte(a, v);
+  else if constexpr (SZ == 2) CpuWriteWord(a, v);
+  else CpuWriteLong(a, v);
+}
+
+inline void CpuPushWord(uint32_t v) { REG_A(7) -= 2; CpuWriteWord(REG_A(7), v); }
+inline void CpuPushLong(uint32_t v) { REG_A(7) -= 4; CpuWriteLong(REG_A(7), v); }
+inline uint32_t CpuPullWord() { REG_A(7) += 2; return CpuReadWord(REG_A(7) - 2); }
+inline uint32_t CpuPullLong() { REG_A(7) += 4; return CpuReadLong(REG_A(7) - 4); }
+
+// Brief index extension word: register in bits 15-12, long index in bit 11,
+// bits 10-8 ignored, signed displacement in bits 7-0.
+inline uint32_t CpuDecodeIndexWord(uint32_t base) {
+  uint32_t ext = CpuFetchWord();
+  uint32_t index = CpuState.REGS[ext >> 12];
+  if (!(ext & 0x800)) index = SignExtend16(index);
+  return base + index + SignExtend8(ext);
+}
+
+// Writes the low SZ bytes of v into a data register, keeping the rest.
+template <int SZ> inline void CpuWriteDn(uint32_t r, uint32_t v) {
+  if constexpr (SZ == 4) REG_D(r) = v;
+  else REG_D(r) = (REG_D(r) & ~kSizeMask<SZ>) | (v & kSizeMask<SZ>);
+}
+
+// ---- addressing modes ------------------------------------------------------
+
+// The twelve 68000 modes, plus the byte forms on A7 that step by 2.
+enum class Ea : uint8_t { Dn, An, Ai, Api, Apd, Di, Ix, Aw, Al, Pcd, Pcx, Im, Api7, Apd7 };
+
+// Mask and match of a mode in the 6-bit effective-address field (mode << 3 | reg).
+struct EaFieldBits { uint32_t mask, match; };
+constexpr EaFieldBits EaField(Ea m) {
+  switch (m) {
+    case Ea::Dn: return {0x38, 0x00};
+    case Ea::An: return {0x38, 0x08};
+    case Ea::Ai: return {0x38, 0x10};
+    case Ea::Api: return {0x38, 0x18};
+    case Ea::Apd: return {0x38, 0x20};
+    case Ea::Di: return {0x38, 0x28};
+    case Ea::Ix: return {0x38, 0x30};
+    case Ea::Aw: return {0x3F, 0x38};
+    case Ea::Al: return {0x3F, 0x39};
+    case Ea::Pcd: return {0x3F, 0x3A};
+    case Ea::Pcx: return {0x3F, 0x3B};
+    case Ea::Im: return {0x3F, 0x3C};
+    case Ea::Api7: return {0x3F, 0x1F};
+    case Ea::Apd7: return {0x3F, 0x27};
+  }
+  return {0, 0};
+}
+// The same field moved to the MOVE destination position (register in 11-9, mode in 8-6).
+constexpr uint32_t EaFieldToDest(uint32_t bits6) { return ((bits6 & 7) << 9) | (((bits6 >> 3) & 7) << 6); }
+
+// Published effective-address calculation times (byte/word, long).
+constexpr int EaTime(Ea m, int size) {
+  const bool l = size == 4;
+  switch (m) {
+    case Ea::Dn: case Ea::An: return 0;
+    case Ea::Ai: case Ea::Api: case Ea::Api7: return l ? 8 : 4;
+    case Ea::Apd: case Ea::Apd7: return l ? 10 : 6;
+    case Ea::Di: case Ea::Aw: case Ea::Pcd: return l ? 12 : 8;
+    case Ea::Ix: case Ea::Pcx: return l ? 14 : 10;
+    case Ea::Al: return l ? 16 : 12;
+    case Ea::Im: return l ? 8 : 4;
+  }
+  return 0;
+}
+constexpr bool EaIsMemory(Ea m) { return m != Ea::Dn && m != Ea::An && m != Ea::Im; }
+
+// One operand of one instruction. Constructing it does the mode's work in
+// the 68000's order (register step, extension words); Read and Write then
+// access the operand. Register numbers come from the opcode field; the A7
+// forms ignore theirs.
+template <Ea M, int SZ> struct Operand {
+  uint32_t r;
+  uint32_t a;  // effective address, or the immediate value
+
+  static constexpr uint32_t kStep = (M == Ea::Api7 || M == Ea::Apd7) && SZ == 1 ? 2 : SZ;
+
+  explicit Operand(uint32_t reg) : r(M == Ea::Api7 || M == Ea::Apd7 ? 7 : reg), a(0) {
+    if constexpr (M == Ea::Ai) a = REG_A(r);
+    else if constexpr (M == Ea::Api || M == Ea::Api7) { a = REG_A(r); REG_A(r) += kStep; }
+    else if constexpr (M == Ea::Apd || M == Ea::Apd7) { REG_A(r) -= kStep; a = REG_A(r); }
+    else if constexpr (M == Ea::Di) { uint32_t base = REG_A(r); a = base + SignExtend16(CpuFetchWord()); }
+    else if constexpr (M == Ea::Ix) a = CpuDecodeIndexWord(REG_A(r));
+    else if constexpr (M == Ea::Aw) a = SignExtend16(CpuFetchWord());
+    else if constexpr (M == Ea::Al) a = CpuFetchLong();
+    else if constexpr (M == Ea::Pcd) { uint32_t base = CpuState.PC; a = base + SignExtend16(CpuFetchWord()); }
+    else if constexpr (M == Ea::Pcx) a = CpuDecodeIndexWord(CpuState.PC);
+    else if constexpr (M == Ea::Im) {
+      if constexpr (SZ == 4) a = CpuFetchLong();
+      else a = CpuFetchWord() & kSizeMask<SZ>;
+    }
+  }
+
+  uint32_t Read() const {
+    if constexpr (M == Ea::Dn) return REG_D(r) & kSizeMask<SZ>;
+    else if constexpr (M == Ea::An) return REG_A(r) & kSizeMask<SZ>;
+    else if constexpr (M == Ea::Im) return a;
+    else return CpuRead<SZ>(a);
+  }
+
+  // Dn keeps the bits above the size; An always takes all 32 bits (callers
+  // sign-extend word sources first).
+  void Write(uint32_t v) const {
+    if constexpr (M == Ea::Dn) CpuWriteDn<SZ>(r, v);
+    else if constexpr (M == Ea::An) REG_A(r) = v;
+    else {
+      static_assert(M != Ea::Im && M != Ea::Pcd && M != Ea::Pcx, "not a writable mode");
+      CpuWrite<SZ>(a, v);
+    }
+  }
+};
+
+// ---- flags -----------------------------------------------------------------
+
+// N and Z from a result already cut to the size; V and C cleared; X kept.
+template <int SZ> inline void CpuFlagsLogic(uint32_t res) {
+  CpuState.SR_N = res >> kToBit7<SZ>;
+  CpuState.SR_NOT_Z = res;
+  CpuState.SR_V = 0;
+  CpuState.SR_C = 0;
+}
+
+// ---- exceptions --------------------------------------------------------------
+
+uint32_t CpuExceptionBegin();
+void CpuPushFrame(uint32_t pc, uint32_t sr);
+void CpuJumpVector(uint32_t vector);
+void CpuExceptionIllegal();
+void CpuExceptionPrivilege();
+void CpuException1010();
+void CpuException1111();
+void CpuExceptionTrap(uint32_t vector);
+
+// ---- pattern lists -------------------------------------------------------------
+
+// Joins constexpr arrays of entries into one.
+template <size_t... N>
+constexpr auto JoinEntries(const std::array<OpcodeMatchEntry, N>&... parts) {
+  std::array<OpcodeMatchEntry, (N + ... + 0)> out{};
+  size_t i = 0;
+  ((void)[&] { for (const auto& e : parts) out[i++] = e; }(), ...);
+  return out;
+}
+
+// Mode lists for building entries over template parameter packs.
+template <Ea... Ms> struct EaList {};
+// Every source mode of a read (data and address registers, memory, PC-relative, immediate).
+using EaAll = EaList<Ea::Dn, Ea::An, Ea::Ai, Ea::Api, Ea::Apd, Ea::Di, Ea::Ix, Ea::Aw, Ea::Al, Ea::Pcd, Ea::Pcx, Ea::Im>;
+// Data modes: all but An.
+using EaData = EaList<Ea::Dn, Ea::Ai, Ea::Api, Ea::Apd, Ea::Di, Ea::Ix, Ea::Aw, Ea::Al, Ea::Pcd, Ea::Pcx, Ea::Im>;
+// Data alterable: Dn and writable memory.
+using EaDataAlt = EaList<Ea::Dn, Ea::Ai, Ea::Api, Ea::Apd, Ea::Di, Ea::Ix, Ea::Aw, Ea::Al>;
+// Memory alterable.
+using EaMemAlt = EaList<Ea::Ai, Ea::Api, Ea::Apd, Ea::Di, Ea::Ix, Ea::Aw, Ea::Al>;
+// Control modes (no step, no register, no immediate).
+using EaControl = EaList<Ea::Ai, Ea::Di, Ea::Ix, Ea::Aw, Ea::Al, Ea::Pcd, Ea::Pcx>;
+
+// Entry for a pattern whose effective-address field (bits 5-0) holds mode m;
+// `fixed` is the mask of the other bits the pattern pins to `match`.
+constexpr OpcodeMatchEntry EaEntry(OpcodeHandler h, uint32_t fixed, uint32_t match, Ea m, int cycles,
+                                   const char* family) {
+  const EaFieldBits f = EaField(m);
+  return {h, fixed | f.mask, match | f.match, static_cast<uint8_t>(cycles), family};
+}

@@ -1,0 +1,49 @@
+// Opcode dispatch: one handler and one base-cycle count per opcode word,
+// filled once from the patterns that each instruction group contributes.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+
+using OpcodeHandler = void (*)();
+
+// A word w belongs to the pattern when (w & mask) == match.
+struct OpcodeMatchEntry {
+  OpcodeHandler handler;
+  uint32_t mask;
+  uint32_t match;
+  uint8_t cycles;
+  const char* family;  // instruction family, for the opcode map ("MOVE.B", "TRAP", ...)
+};
+
+extern OpcodeHandler OpcodeJumpTable[65536];
+extern uint8_t OpcodeCycles[65536];
+extern const std::array<uint8_t, 256> ExceptionCycles;
+
+void BuildOpcodeTable();
+
+// The patterns of each instruction group, in any order within a group: the
+// build installs them by mask class, least specific first, so special forms
+// (A7 byte steps, both operands on A7, ...) overwrite their general forms.
+std::span<const OpcodeMatchEntry> OpcodesException();  // illegal, line A/F, TRAP, TRAPV, CHK
+std::span<const OpcodeMatchEntry> OpcodesFlow();       // Bcc, BRA, BSR, DBcc, JMP, JSR, RTS, RTR, NOP, Scc
+std::span<const OpcodeMatchEntry> OpcodesSystem();     // SR/CCR/USP instructions, RTE, STOP, RESET
+std::span<const OpcodeMatchEntry> OpcodesMove();       // data movement
+std::span<const OpcodeMatchEntry> OpcodesArith();      // ADD/SUB/CMP families, NEG, NEGX, TST, MUL, DIV, BCD
+std::span<const OpcodeMatchEntry> OpcodesLogic();      // AND/OR/EOR/NOT, shifts, rotates, bit instructions
+std::span<const OpcodeMatchEntry> OpcodesLaterModel(); // 68010/68020-only patterns
+
+// What a word dispatches to, for tests and tools: the entry that claims it
+// (nullptr when none does) and its base cycles.
+struct OpcodeMapRow {
+  const OpcodeMatchEntry* entry;
+  uint8_t cycles;
+};
+// Walks the same patterns as the build into rows[65536]; the later-model
+// patterns can be left out to see what they change.
+void OpcodeMap(OpcodeMapRow* rows, bool withLaterModel = true);
+// Family name of a row: the entry's family, or "unclaimed".
+const char* OpcodeFamily(const OpcodeMapRow& row);
+
+// Handlers every group may install or call.
+void OpIllegal();
