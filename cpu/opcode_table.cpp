@@ -26,7 +26,7 @@ struct Group {
 
 constexpr Group kGroups[] = {
     {OpcodesException, false}, {OpcodesFlow, false},  {OpcodesSystem, false},    {OpcodesMove, false},
-    {OpcodesArith, false},     {OpcodesLogic, false}, {OpcodesLaterModel, true},
+    {OpcodesArith, false},     {OpcodesMulDivBcd, false}, {OpcodesLogic, false}, {OpcodesLaterModel, true},
 };
 
 // Register shifts and rotates with an immediate count cost 2 more per bit;

@@ -29,7 +29,8 @@ std::span<const OpcodeMatchEntry> OpcodesException();  // illegal, line A/F, TRA
 std::span<const OpcodeMatchEntry> OpcodesFlow();       // Bcc, BRA, BSR, DBcc, JMP, JSR, RTS, RTR, NOP, Scc
 std::span<const OpcodeMatchEntry> OpcodesSystem();     // SR/CCR/USP instructions, RTE, STOP, RESET
 std::span<const OpcodeMatchEntry> OpcodesMove();       // data movement
-std::span<const OpcodeMatchEntry> OpcodesArith();      // ADD/SUB/CMP families, NEG, NEGX, TST, MUL, DIV, BCD
+std::span<const OpcodeMatchEntry> OpcodesArith();      // ADD/SUB/CMP families, NEG, NEGX, TST
+std::span<const OpcodeMatchEntry> OpcodesMulDivBcd();  // MULU/MULS, DIVU/DIVS, ABCD/SBCD/NBCD
 std::span<const OpcodeMatchEntry> OpcodesLogic();      // AND/OR/EOR/NOT, shifts, rotates, bit instructions
 std::span<const OpcodeMatchEntry> OpcodesLaterModel(); // 68010/68020-only patterns
 
