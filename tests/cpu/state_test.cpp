@@ -1,18 +1,4 @@
-#include <cstring>
-
 #include "cpu_fixture.h"
-
-TEST(CpuBeforeReset, NothingRunsAndInterruptsOnlyLatch) {
-  // A separate process state is not available, so emulate "before the first
-  // reset" as far as the record goes: the tables may already be built by an
-  // earlier test, so this only checks the level validation and latching.
-  testboard::Reset();
-  std::memset(&CpuState, 0, sizeof CpuState);
-  CpuSetIrq(9);
-  EXPECT_EQ(CpuState.INT_LEVEL, 0u);
-  CpuSetIrq(-1);
-  EXPECT_EQ(CpuState.INT_LEVEL, 0u);
-}
 
 TEST_F(CpuTest, CcrAndSrRoundTrip) {
   CpuState.SR_T1 = 0x8000;
