@@ -1,0 +1,328 @@
+// Address decoder, input bytes, board tick and interrupt acknowledge.
+//
+// Every access of the emulated 68000 comes through here, several per
+// instruction, so ROM and RAM are decoded first and inline; the device
+// registers sit behind one out-of-line decode per access kind.
+#include "qor.h"
+
+#include <cstring>
+
+#include "cpu.h"
+#include "hrdware.h"
+
+// ---- program ROM and board RAM ---------------------------------------------
+//
+// The images live in static storage so the bus routines index them without
+// a pointer load or a null test. RomImage and RamImage only say whether a
+// game has created them; the storage is cleared when it does.
+
+namespace {
+alignas(64) uint8_t RomStorage[kRomImageSize];
+alignas(64) uint8_t RamStorage[kRamImageSize];
+}  // namespace
+
+uint8_t* RomImage = nullptr;
+uint8_t* RamImage = nullptr;
+
+void BoardCreateImages() {
+  if (RomImage) return;
+  std::memset(RomStorage, 0, sizeof RomStorage);
+  std::memset(RamStorage, 0, sizeof RamStorage);
+  RomImage = RomStorage;
+  RamImage = RamStorage;
+}
+
+// ---- board state ---------------------------------------------------------------
+
+int32_t InputPorts[kInputCells] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                   0x00, 0x00, 0xFF, 0x39, 9,    0xFF, 2,    100};
+int32_t PanelSwitches = 0;
+int32_t SystemSwitchInputs[4] = {32, 61, 59, 58};
+int32_t CoinReleaseCount = 0;
+
+int32_t MemBreakAddress = -1;
+int32_t MemBreakHit = 0;
+int32_t PcBreakAddress = -1;
+int32_t PcBreakHit = 0;
+
+int32_t LampTimers[kLampCount];
+int32_t HopperPulse[2];
+
+TIoIndicators IoIndicators;
+
+namespace {
+
+// Set by a memory-breakpoint hit and cleared by the tick, so a hit holds for
+// the rest of the instruction that made it.
+int32_t MemBreakHeld = 0;
+
+inline void MemBreakCompare(uint32_t address) {
+  if (address == static_cast<uint32_t>(MemBreakAddress) && MemBreakAddress != -1) [[unlikely]] {
+    MemBreakHit = 1;
+    MemBreakHeld = 1;
+    CpuEndSlice();
+  } else {
+    MemBreakHit &= MemBreakHeld;
+  }
+}
+
+inline uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
+inline uint32_t Be32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// A byte of plain memory: RAM inside the window, the ROM buffer below
+// 0x480086 elsewhere (what a byte read there returns, without its devices).
+// Used for word and long accesses that run past the last byte of RAM.
+uint32_t PlainByte(uint32_t a) {
+  const uint32_t o = a - kRamBase;
+  return o < kRamImageSize ? RamStorage[o] : RomStorage[a];
+}
+
+// ---- memory map addresses ----
+
+constexpr uint32_t kDuartBase = 0x480000;  // 16 registers on odd and even bytes
+constexpr uint32_t kInputBase = 0x480020;  // cells 0-10
+constexpr uint32_t kInputEnd = 0x480036;
+constexpr uint32_t kOpto = 0x480041;
+constexpr uint32_t kPpiBase = 0x480060;  // 4 ports
+constexpr uint32_t kSampleNumber = 0x480081;
+constexpr uint32_t kSoundControl = 0x480083;
+constexpr uint32_t kSoundStatus = 0x480085;
+constexpr uint32_t kStatusLeds = 0x4800A0;
+constexpr uint32_t kReelWord0 = 0x4800A2;
+constexpr uint32_t kReelWord1 = 0x4800A4;
+constexpr uint32_t kMeterSlide = 0x4800A6;
+constexpr uint32_t kLampDataWord = 0x4800A8;
+constexpr uint32_t kLedDataByte = 0x4800AB;
+constexpr uint32_t kStrobe = 0x4800AF;
+constexpr uint32_t kZeroByte = 0x657600;
+
+constexpr int kCoinCell = 9;
+
+// Refreshes the input bytes from the switches and settings, then reads one.
+uint32_t InputRead(uint32_t a) {
+  int32_t* in = InputPorts;
+  for (int i = 0; i < 4; ++i) {
+    const int32_t n = SystemSwitchInputs[i];
+    if (n < 0 || n >= kInputCells * 8) continue;  // names no cell
+    const int32_t bit = 1 << (n & 7);
+    if (PanelSwitches & (2 << i)) in[n >> 3] &= ~bit;  // closed switch pulls low
+    else in[n >> 3] |= bit;
+  }
+  in[2] = in[11] ^ 0xFF;
+  in[1] = in[12] ^ 0xFF;
+  in[0] = in[13];
+
+  const uint32_t cell = (a - kInputBase) >> 1;
+  const int32_t value = in[cell];
+  // A coin code is handed out for seven reads, then the mechanism idles.
+  if (cell == kCoinCell && (in[kCoinCell] & 0xDF) != 0xDF) {
+    if (CoinReleaseCount == 0) CoinReleaseCount = 6;
+    else if (--CoinReleaseCount == 0) in[kCoinCell] = in[14] == 1 ? 0xFF : 0xDF;
+  }
+  return static_cast<uint32_t>(value) & 0xFF;
+}
+
+uint32_t ReadByteDevice(uint32_t a) {
+  if (a - kPpiBase < 8) return Ppi.Read((a - kPpiBase) >> 1) & 0xFF;
+  if (a - kDuartBase < 0x20) return DuartRead((a - kDuartBase) >> 1) & 0xFF;
+  if (a - kInputBase < kInputEnd - kInputBase) return InputRead(a);
+  if (a == kOpto) return OptoByte();
+  if (a == kSoundStatus) return static_cast<uint32_t>(SoundReady()) & 0xFF;
+  if (a == kZeroByte) return 0;
+  if (a > kSoundStatus) return 1;
+  return RomStorage[a];  // undecoded, below 0x480086
+}
+
+void WriteByteDevice(uint32_t a, uint32_t v) {
+  if (a - kPpiBase < 8) Ppi.Write((a - kPpiBase) >> 1, v);
+  else if (a - kDuartBase < 0x20) DuartWrite((a - kDuartBase) >> 1, v);
+  else if (a == kStrobe) LampStrobe(v);
+  else if (a == kSampleNumber) SampleNumberWrite(v);
+  else if (a == kSoundControl) SoundControlWrite(v);
+  else if (a == kLedDataByte) LedData = static_cast<int32_t>(v);
+}
+
+void WriteWordDevice(uint32_t a, uint32_t v) {
+  switch (a) {
+    case kStatusLeds:
+      IoIndicators.PorLed = !(v & 0x100);
+      IoIndicators.StsLed = !(v & 0x200);
+      break;
+    case kReelWord0:
+      for (int i = 0; i < 4; ++i) StepReel(i, (v >> (4 * i)) & 0xF);
+      break;
+    case kReelWord1:
+      for (int i = 0; i < 2; ++i) StepReel(4 + i, (v >> (4 * i)) & 0xF);
+      break;
+    case kMeterSlide: MeterSlideWrite(v); break;
+    case kLampDataWord: LampData = static_cast<int32_t>(v); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+// ---- bus routines ------------------------------------------------------------------
+
+uint32_t BoardReadByte(uint32_t a) {
+  MemBreakCompare(a);
+  if (a < kRamBase) return RomStorage[a];
+  const uint32_t o = a - kRamBase;
+  if (o < kRamImageSize) return RamStorage[o];
+  return ReadByteDevice(a);
+}
+
+uint32_t BoardReadWord(uint32_t a) {
+  if (a < kRamBase) return Be16(RomStorage + a);
+  const uint32_t o = a - kRamBase;
+  if (o < kRamImageSize - 1) return Be16(RamStorage + o);
+  if (o == kRamImageSize - 1) return static_cast<uint32_t>(RamStorage[o]) << 8 | PlainByte(a + 1);
+  // Nothing answers a word read here; the bus returns the address. The
+  // caller gets a word, so the opcode table and the disassembler stay in range.
+  return a & 0xFFFF;
+}
+
+uint32_t BoardReadLong(uint32_t a) {
+  if (a < kRamBase) return Be32(RomStorage + a);
+  const uint32_t o = a - kRamBase;
+  if (o < kRamImageSize - 3) return Be32(RamStorage + o);
+  if (o < kRamImageSize)
+    return static_cast<uint32_t>(RamStorage[o]) << 24 | PlainByte(a + 1) << 16 | PlainByte(a + 2) << 8 | PlainByte(a + 3);
+  return a;
+}
+
+void BoardWriteByte(uint32_t a, uint32_t v) {
+  MemBreakCompare(a);
+  const uint32_t o = a - kRamBase;
+  if (o < kRamImageSize) {
+    RamStorage[o] = static_cast<uint8_t>(v);
+    return;
+  }
+  WriteByteDevice(a, v & 0xFF);
+}
+
+void BoardWriteWord(uint32_t a, uint32_t v) {
+  const uint32_t o = a - kRamBase;
+  if (o < kRamImageSize - 1) {
+    RamStorage[o] = static_cast<uint8_t>(v >> 8);
+    RamStorage[o + 1] = static_cast<uint8_t>(v);
+    return;
+  }
+  if (o == kRamImageSize - 1) {  // the low byte would land past RAM: dropped
+    RamStorage[o] = static_cast<uint8_t>(v >> 8);
+    return;
+  }
+  WriteWordDevice(a, v & 0xFFFF);
+}
+
+void BoardWriteLong(uint32_t a, uint32_t v) {
+  const uint32_t o = a - kRamBase;
+  if (o < kRamImageSize - 3) {
+    RamStorage[o] = static_cast<uint8_t>(v >> 24);
+    RamStorage[o + 1] = static_cast<uint8_t>(v >> 16);
+    RamStorage[o + 2] = static_cast<uint8_t>(v >> 8);
+    RamStorage[o + 3] = static_cast<uint8_t>(v);
+    return;
+  }
+  // Only the bytes that fall inside RAM are stored.
+  for (uint32_t i = 0; i < 4 && o + i < kRamImageSize; ++i)
+    RamStorage[o + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+// ---- tick, interrupt acknowledge, device reset ---------------------------------------
+
+namespace {
+
+// Runs when the cycles charged in the slice are a multiple of 1024.
+void CycleGates(int32_t cycles) {
+  if ((cycles & 0x7FF) == 0) {
+    for (int32_t n = 0; n < kLampCount; ++n)
+      if (LampTimers[n] > 0 && --LampTimers[n] == 0) LampOff(n);
+    Level6Tick(1);
+  }
+  for (int32_t& p : HopperPulse) p = (p + 1) & 0xFF;
+}
+
+}  // namespace
+
+void BoardTick() {
+  DuartTimerTick(2);
+  if (DuartIrqPending()) CpuSetIrq(5);
+  const int32_t cycles = CpuCyclesRun();
+  if ((cycles & 0x3FF) == 0) [[unlikely]] CycleGates(cycles);
+  MemBreakHeld = 0;
+  if (CpuState.PC == static_cast<uint32_t>(PcBreakAddress) && PcBreakAddress != -1) [[unlikely]] {
+    PcBreakHit = 1;
+    CpuEndSlice();
+  } else {
+    PcBreakHit = 0;
+  }
+}
+
+int32_t BoardIntAck(int32_t level) {
+  CpuSetIrq(0);
+  return level == 5 ? static_cast<int32_t>(DuartState.IVR) : -1;
+}
+
+void BoardResetDevices() {
+  Ppi.Reset();
+  DuartReset();
+}
+
+// ---- lamp matrix and LED digits ------------------------------------------------------
+
+int32_t LampData = 0;
+int32_t LedData = 0;
+int32_t LedDigits[16];
+
+void LampStrobe(uint32_t value) {
+  if (!(value & 0x10)) return;
+  const int32_t s = static_cast<int32_t>(value & 0x0F);
+  if (LedDigits[s] != LedData) {
+    LedDigits[s] = LedData;
+    SetLedDigits(s, LedData);
+  }
+  for (int32_t i = 0; i < 16; ++i) {
+    if (!(LampData & (1 << i))) continue;
+    const int32_t n = 16 * s + i;
+    if (LampTimers[n] == 0) LampOn(n);
+    LampTimers[n] = kLampHoldSteps;
+  }
+  IoIndicators.Source = static_cast<uint16_t>(LampData);
+  IoIndicators.Sink = static_cast<uint16_t>(1u << s);
+}
+
+// The layout's lamp, reel-lamp, button and LED components are driven from
+// these three once the panel is bound to the board.
+void LampOn(int32_t) {}
+void LampOff(int32_t) {}
+void SetLedDigits(int32_t, int32_t) {}
+
+// ---- reels, optos, meters and payout slide ---------------------------------------------
+
+int32_t ReelPosition[kReelCount];
+int32_t OptoInvert[kReelCount];
+int32_t MeterSlideWord = 0;
+
+void StepReel(int32_t reel, uint32_t pattern) { IoIndicators.ReelPhase[reel] = static_cast<uint8_t>(pattern); }
+
+uint32_t OptoByte() {
+  uint32_t v = 0;
+  for (int i = 0; i < kReelCount; ++i)
+    if ((OptoInvert[i] != 0) != (ReelPosition[i] == 0)) v |= 1u << i;
+  IoIndicators.Opto = static_cast<int32_t>(v);
+  return v;
+}
+
+void MeterSlideWrite(uint32_t word) { MeterSlideWord = static_cast<int32_t>(word); }
+
+// ---- sound registers -------------------------------------------------------------------
+
+int32_t SampleNumberWritten = 0;
+int32_t SoundControlWritten = 0;
+
+void SampleNumberWrite(uint32_t value) { SampleNumberWritten = static_cast<int32_t>(value); }
+void SoundControlWrite(uint32_t value) { SoundControlWritten = static_cast<int32_t>(value); }
+int32_t SoundReady() { return 1; }  // nothing plays until the sound chip is wired in

@@ -1,0 +1,95 @@
+// The board around the 68000: program ROM and RAM, the address decoder, the
+// input bytes, the board tick and the interrupt acknowledge. The Board* bus
+// routines the core calls are defined in qor.cpp (declared in board_bus.h).
+#pragma once
+#include <cstdint>
+
+#include "board_bus.h"
+
+// ---- program ROM and board RAM ---------------------------------------------
+
+inline constexpr uint32_t kRomImageSize = 0x800000;  // 8 MB program ROM buffer
+inline constexpr uint32_t kRamBase = 0x400000;
+inline constexpr uint32_t kRamImageSize = 0x4000;  // 16 KB at 0x400000-0x403FFF
+
+// Both are null until BoardCreateImages; from then on they live until exit.
+extern uint8_t* RomImage;
+extern uint8_t* RamImage;
+// Creates both images, zero-filled. Does nothing when they already exist.
+void BoardCreateImages();
+
+// ---- inputs ----------------------------------------------------------------
+
+// Cells 0-10 are the active-low input bytes at 0x480020-0x480035, two
+// addresses per cell; cell 9 is the coin byte. Cells 11-15 hold settings:
+// 11 stake/prize key, 12 percentage key, 13 DIP switches, 14 coin mechanism
+// (1 parallel, 2 binary), 15 speed.
+inline constexpr int kInputCells = 16;
+extern int32_t InputPorts[kInputCells];
+// Main-window switches: bit 0 "Test", 1 "Back Door", 2 "Cash Door",
+// 3 "Refill", 4 "Dump", 5 "Top Up".
+extern int32_t PanelSwitches;
+// Input numbers (cell * 8 + bit) driven by PanelSwitches bits 1-4.
+extern int32_t SystemSwitchInputs[4];
+// How many more reads of the coin cell return the coin code it holds.
+extern int32_t CoinReleaseCount;
+
+// ---- breakpoints -------------------------------------------------------------
+
+// -1 is disarmed and matches nothing. The memory breakpoint is compared by
+// every byte read and byte write; the PC breakpoint before every instruction.
+// A hit ends the slice after the instruction under way.
+extern int32_t MemBreakAddress;
+extern int32_t MemBreakHit;
+extern int32_t PcBreakAddress;
+extern int32_t PcBreakHit;
+
+// ---- tick-driven state -------------------------------------------------------
+
+// Hold timers of the 16 x 16 lamp matrix (lamp = strobe * 16 + source bit):
+// 0 dark, 1-49 lit; aged by the tick every 2048 cycles.
+inline constexpr int kLampCount = 256;
+inline constexpr int32_t kLampHoldSteps = 49;
+extern int32_t LampTimers[kLampCount];
+// Coin-out pulse counters of hoppers 1 and 2 (0-255); bit 5 is the opto wave.
+extern int32_t HopperPulse[2];
+
+// ---- output registers ----------------------------------------------------------
+// The lamp, LED, reel, meter and sound registers decode to these routines;
+// the panel components they drive are bound by the layout.
+
+extern int32_t LampData;  // source word, word write to 0x4800A8
+extern int32_t LedData;   // segment byte, byte write to 0x4800AB
+extern int32_t LedDigits[16];
+void LampStrobe(uint32_t value);  // byte write to 0x4800AF
+void LampOn(int32_t lamp);
+void LampOff(int32_t lamp);
+void SetLedDigits(int32_t strobe, int32_t segments);
+
+inline constexpr int kReelCount = 6;
+extern int32_t ReelPosition[kReelCount];  // 0-47, 0 is the opto's index position
+extern int32_t OptoInvert[kReelCount];
+void StepReel(int32_t reel, uint32_t pattern);  // nibbles of 0x4800A2/0x4800A4
+uint32_t OptoByte();                            // byte read of 0x480041
+extern int32_t MeterSlideWord;                  // last word written to 0x4800A6
+void MeterSlideWrite(uint32_t word);
+
+extern int32_t SampleNumberWritten;  // last byte written to 0x480081
+extern int32_t SoundControlWritten;  // last byte written to 0x480083
+void SampleNumberWrite(uint32_t value);
+void SoundControlWrite(uint32_t value);
+int32_t SoundReady();  // byte read of 0x480085: 1 ready, 0 busy
+
+// ---- I/O monitor indicators --------------------------------------------------
+
+// What the I/O monitor shows of the board, kept as plain values while the
+// slice runs; the window paints them after it. true = lit.
+struct TIoIndicators {
+  bool PorLed;             // "Rst": bit 8 of the status LED word clear
+  bool StsLed;             // "Sts": bit 9 clear
+  uint16_t Source;         // SO0-SO15, bit n lit
+  uint16_t Sink;           // SI0-SI15, bit n lit
+  int32_t Opto;            // last opto byte read
+  uint8_t ReelPhase[kReelCount];  // RL_x0-RL_x3: last pattern written per reel
+};
+extern TIoIndicators IoIndicators;

@@ -1,0 +1,312 @@
+#include "board_fixture.h"
+
+namespace {
+
+// A recognisable, address-dependent byte for the ROM buffer.
+uint8_t RomPattern(uint32_t a) { return static_cast<uint8_t>((a * 37u) ^ (a >> 8) ^ 0x5A); }
+
+class MemoryMapTest : public BoardTest {
+ protected:
+  void SetUp() override {
+    BoardTest::SetUp();
+    for (uint32_t a : {0x000010u, 0x3FFFFFu, 0x400000u, 0x404000u, 0x404001u, 0x404002u, 0x47FFFFu, 0x480036u,
+                       0x480040u, 0x480042u, 0x48005Fu, 0x480068u, 0x480080u, 0x480081u, 0x480084u})
+      RomImage[a] = RomPattern(a);
+  }
+};
+
+TEST(BoardImages, CreatedZeroFilledAndOnlyOnce) {
+  if (RomImage) GTEST_SKIP() << "images already created by an earlier test in this process";
+  BoardWriteByte(0x400010, 0xAB);  // a memory edit before any game: writes nothing
+  BoardCreateImages();
+  ASSERT_NE(RomImage, nullptr);
+  ASSERT_NE(RamImage, nullptr);
+  for (uint32_t i = 0; i < kRamImageSize; ++i) ASSERT_EQ(RamImage[i], 0) << i;
+  for (uint32_t i = 0; i < kRomImageSize; i += 4093) ASSERT_EQ(RomImage[i], 0) << i;
+  RamImage[5] = 7;
+  uint8_t* rom = RomImage;
+  BoardCreateImages();  // a second game load keeps the images
+  EXPECT_EQ(RomImage, rom);
+  EXPECT_EQ(RamImage[5], 7);
+}
+
+TEST_F(MemoryMapTest, ByteReads) {
+  RamImage[0] = 0x12;
+  RamImage[0x3FFF] = 0x34;
+  const struct {
+    uint32_t address;
+    uint32_t value;
+  } cases[] = {
+      {0x000010, RomPattern(0x000010)},
+      {0x3FFFFF, RomPattern(0x3FFFFF)},
+      {0x400000, 0x12},
+      {0x403FFF, 0x34},
+      {0x404000, RomPattern(0x404000)},  // between RAM and the devices: ROM buffer
+      {0x47FFFF, RomPattern(0x47FFFF)},
+      {0x480036, RomPattern(0x480036)},
+      {0x480040, RomPattern(0x480040)},  // the opto answers only at the odd address
+      {0x480041, 0x3F},                  // all reels at the index position
+      {0x480042, RomPattern(0x480042)},
+      {0x48005F, RomPattern(0x48005F)},
+      {0x480068, RomPattern(0x480068)},
+      {0x480080, RomPattern(0x480080)},
+      {0x480081, RomPattern(0x480081)},  // sample number is write-only
+      {0x480084, RomPattern(0x480084)},
+      {0x480085, 1},  // sound ready
+      {0x480086, 1},
+      {0x4800A8, 1},  // write-only word registers read as unmapped
+      {0x4800AF, 1},
+      {0x657600, 0},
+      {0x657601, 1},
+      {0xFFFFFF, 1},
+      {0x1000000, 1},  // the debugger's full 32-bit address
+  };
+  for (const auto& c : cases) EXPECT_EQ(BoardReadByte(c.address), c.value) << std::hex << c.address;
+}
+
+TEST_F(MemoryMapTest, WordAndLongReads) {
+  PokeRom(0x100, {0x1234, 0x5678});
+  RamImage[0x10] = 0xDE;
+  RamImage[0x11] = 0xAD;
+  RamImage[0x12] = 0xBE;
+  RamImage[0x13] = 0xEF;
+  EXPECT_EQ(BoardReadWord(0x100), 0x1234u);
+  EXPECT_EQ(BoardReadWord(0x101), 0x3456u);  // odd addresses pass unchanged
+  EXPECT_EQ(BoardReadLong(0x100), 0x12345678u);
+  EXPECT_EQ(BoardReadWord(0x400010), 0xDEADu);
+  EXPECT_EQ(BoardReadLong(0x400010), 0xDEADBEEFu);
+  EXPECT_EQ(BoardReadLong(0x400011), 0xADBEEF00u);
+
+  // Nothing answers word and long reads above RAM: the bus gives the
+  // address, cut to the access size for a word.
+  EXPECT_EQ(BoardReadWord(0x480020), 0x0020u);
+  EXPECT_EQ(BoardReadWord(0x4800A8), 0x00A8u);
+  EXPECT_EQ(BoardReadLong(0x480020), 0x480020u);
+  EXPECT_EQ(BoardReadLong(0x404000), 0x404000u);
+  EXPECT_EQ(InputPorts[0], 0xFF);  // no input refresh happened
+}
+
+TEST_F(MemoryMapTest, AccessesAtTheEndOfRamStayInsideTheImage) {
+  RamImage[0x3FFC] = 0xA1;
+  RamImage[0x3FFD] = 0xA2;
+  RamImage[0x3FFE] = 0xA3;
+  RamImage[0x3FFF] = 0xA4;
+  const uint32_t past = static_cast<uint32_t>(RomPattern(0x404000)) << 16 |
+                        static_cast<uint32_t>(RomPattern(0x404001)) << 8 | RomPattern(0x404002);
+  // The bytes past RAM read as byte reads there would: the ROM buffer.
+  EXPECT_EQ(BoardReadWord(0x403FFF), 0xA400u | RomPattern(0x404000));
+  EXPECT_EQ(BoardReadLong(0x403FFC), 0xA1A2A3A4u);
+  EXPECT_EQ(BoardReadLong(0x403FFD), 0xA2A3A400u | (past >> 16));
+  EXPECT_EQ(BoardReadLong(0x403FFF), 0xA4000000u | past);
+
+  // Writes keep the bytes that fall inside RAM and drop the rest.
+  BoardWriteWord(0x403FFF, 0x1122);
+  EXPECT_EQ(RamImage[0x3FFF], 0x11);
+  BoardWriteLong(0x403FFD, 0x33445566);
+  EXPECT_EQ(RamImage[0x3FFC], 0xA1);
+  EXPECT_EQ(RamImage[0x3FFD], 0x33);
+  EXPECT_EQ(RamImage[0x3FFE], 0x44);
+  EXPECT_EQ(RamImage[0x3FFF], 0x55);
+  EXPECT_EQ(RomImage[0x404000], RomPattern(0x404000));
+  EXPECT_EQ(RamImage[0], 0);  // nothing wrapped round
+}
+
+TEST_F(MemoryMapTest, WritesReachOnlyTheirRegisters) {
+  BoardWriteByte(0x400100, 0x1FF);
+  BoardWriteWord(0x400102, 0xBEEF);
+  BoardWriteLong(0x400104, 0x01020304);
+  EXPECT_EQ(RamImage[0x100], 0xFF);
+  EXPECT_EQ(BoardReadWord(0x400102), 0xBEEFu);
+  EXPECT_EQ(BoardReadLong(0x400104), 0x01020304u);
+
+  BoardWriteWord(0x4800A8, 0x8001);
+  EXPECT_EQ(LampData, 0x8001);
+  BoardWriteByte(0x4800AB, 0x7E);
+  EXPECT_EQ(LedData, 0x7E);
+
+  // Ignored: a byte write to a word register, word writes to byte registers,
+  // long writes anywhere but RAM, and writes to ROM.
+  BoardWriteByte(0x4800A8, 0x00);
+  BoardWriteByte(0x4800A9, 0x00);
+  BoardWriteLong(0x4800A8, 0);
+  EXPECT_EQ(LampData, 0x8001);
+  BoardWriteWord(0x4800AA, 0x0000);
+  BoardWriteWord(0x4800AB, 0x0000);
+  EXPECT_EQ(LedData, 0x7E);
+  BoardWriteWord(0x4800AE, 0x0010);
+  BoardWriteWord(0x4800AF, 0x0010);
+  EXPECT_EQ(IoIndicators.Sink, 0);
+  EXPECT_EQ(LampTimers[0], 0);
+  BoardWriteWord(0x480018, 0x0042);  // DUART interrupt vector, by word
+  BoardWriteWord(0x480019, 0x0042);
+  EXPECT_EQ(DuartState.IVR, 0x0F);
+  BoardWriteByte(0x000100, 0x55);
+  BoardWriteWord(0x000100, 0x5555);
+  BoardWriteLong(0x000100, 0x55555555);
+  EXPECT_EQ(RomImage[0x100], 0);
+  BoardWriteByte(0x1400100, 0x66);  // a 32-bit address beyond the bus reaches nothing
+  EXPECT_EQ(RamImage[0x100], 0xFF);
+
+  // Byte registers answer on both halves of their word only where the map says so.
+  BoardWriteByte(0x480019, 0x40);  // DUART register 12 at the odd address
+  EXPECT_EQ(DuartState.IVR, 0x40);
+  BoardWriteByte(0x480018, 0x41);  // and at the even one
+  EXPECT_EQ(DuartState.IVR, 0x41);
+  EXPECT_EQ(BoardReadByte(0x480018), 0x41u);
+}
+
+TEST_F(MemoryMapTest, StatusLedWord) {
+  const struct {
+    uint32_t word;
+    bool por, sts;
+  } cases[] = {{0x0000, true, true}, {0x0100, false, true}, {0x0200, true, false}, {0xFFFF, false, false}, {0xFCFF, true, true}};
+  for (const auto& c : cases) {
+    BoardWriteWord(0x4800A0, c.word);
+    EXPECT_EQ(IoIndicators.PorLed, c.por) << std::hex << c.word;
+    EXPECT_EQ(IoIndicators.StsLed, c.sts) << std::hex << c.word;
+  }
+}
+
+TEST_F(MemoryMapTest, EightBitsFromEveryByteRead) {
+  // Settings cells take game-file numbers unchecked; the processor still
+  // receives one byte.
+  InputPorts[13] = 0x1FE;
+  InputPorts[12] = 0x300;
+  InputPorts[11] = -1;
+  EXPECT_EQ(BoardReadByte(0x480020), 0xFEu);
+  EXPECT_EQ(BoardReadByte(0x480022), 0xFFu);  // 0x300 ^ 0xFF
+  EXPECT_EQ(BoardReadByte(0x480024), 0x00u);  // -1 ^ 0xFF
+  InputPorts[5] = 0x1234;
+  EXPECT_EQ(BoardReadByte(0x48002B), 0x34u);
+}
+
+// ---- inputs ----
+
+TEST_F(MemoryMapTest, InputReadsRefreshSettingsCells) {
+  InputPorts[13] = 0xA5;
+  InputPorts[12] = 0x07;
+  InputPorts[11] = 0x52;
+  InputPorts[5] = 0x3C;
+  // Any input address refreshes all three, and each cell answers at an even
+  // and the following odd address.
+  EXPECT_EQ(BoardReadByte(0x48002B), 0x3Cu);
+  EXPECT_EQ(InputPorts[0], 0xA5);
+  EXPECT_EQ(InputPorts[1], 0xF8);
+  EXPECT_EQ(InputPorts[2], 0xAD);
+  EXPECT_EQ(BoardReadByte(0x480020), 0xA5u);
+  EXPECT_EQ(BoardReadByte(0x480021), 0xA5u);
+  EXPECT_EQ(BoardReadByte(0x480023), 0xF8u);
+  EXPECT_EQ(BoardReadByte(0x480024), 0xADu);
+  InputPorts[13] = 0x11;  // DIP switches changed: shows at the next read of any input
+  EXPECT_EQ(BoardReadByte(0x480035), 0xFFu);
+  EXPECT_EQ(InputPorts[0], 0x11);
+}
+
+TEST_F(MemoryMapTest, SystemSwitchesDriveTheirInputBits) {
+  // Defaults: Back Door 32 (cell 4 bit 0), Cash Door 61 (cell 7 bit 5),
+  // Refill 59 (cell 7 bit 3), Dump 58 (cell 7 bit 2).
+  PanelSwitches = 0x02 | 0x08;
+  EXPECT_EQ(BoardReadByte(0x480028), 0xFEu);
+  EXPECT_EQ(BoardReadByte(0x48002E), 0xF7u);
+  PanelSwitches = 0x04 | 0x10;
+  EXPECT_EQ(BoardReadByte(0x480028), 0xFFu);
+  EXPECT_EQ(BoardReadByte(0x48002F), 0xDBu);
+
+  // A switch naming a bit of cells 0-2 is overwritten by the settings copies.
+  SystemSwitchInputs[0] = 3;
+  PanelSwitches = 0x02;
+  EXPECT_EQ(BoardReadByte(0x480020), 0xFFu);
+
+  // Input numbers that name no cell are skipped, not written out of bounds.
+  SystemSwitchInputs[1] = -5;
+  SystemSwitchInputs[2] = 4000;
+  PanelSwitches = 0x1E;
+  EXPECT_EQ(BoardReadByte(0x48002A), 0xFFu);
+}
+
+TEST_F(MemoryMapTest, CoinCodeIsReleasedAfterSevenReads) {
+  const struct {
+    int32_t mechanism;
+    uint32_t idle;
+  } cases[] = {{1, 0xFF}, {2, 0xDF}};
+  for (const auto& c : cases) {
+    InputPorts[14] = c.mechanism;
+    InputPorts[9] = 0x7E;
+    for (int read = 1; read <= 7; ++read)
+      EXPECT_EQ(BoardReadByte(read % 2 ? 0x480032 : 0x480033), 0x7Eu) << "read " << read;
+    EXPECT_EQ(BoardReadByte(0x480032), c.idle);
+    EXPECT_EQ(BoardReadByte(0x480033), c.idle);
+    EXPECT_EQ(CoinReleaseCount, 0);
+  }
+}
+
+TEST_F(MemoryMapTest, CoinCellAtStartAndAfterAnEarlyRelease) {
+  // The start value 0x00 counts as a coin code; the binary mechanism idles at 0xDF.
+  for (int read = 1; read <= 7; ++read) EXPECT_EQ(BoardReadByte(0x480032), 0x00u);
+  EXPECT_EQ(BoardReadByte(0x480032), 0xDFu);
+
+  // A coin released early leaves the count: the next code lasts that many reads.
+  InputPorts[9] = 0x3F;
+  for (int read = 0; read < 4; ++read) BoardReadByte(0x480032);
+  EXPECT_EQ(CoinReleaseCount, 3);
+  InputPorts[9] = 0xDF;
+  EXPECT_EQ(BoardReadByte(0x480032), 0xDFu);
+  InputPorts[9] = 0x5F;
+  for (int read = 0; read < 3; ++read) EXPECT_EQ(BoardReadByte(0x480032), 0x5Fu);
+  EXPECT_EQ(BoardReadByte(0x480032), 0xDFu);
+}
+
+TEST_F(MemoryMapTest, SystemSwitchOnTheCoinCell) {
+  SystemSwitchInputs[0] = 8 * 9 + 5;
+  InputPorts[9] = 0xFF;
+  PanelSwitches = 0x02;
+  EXPECT_EQ(BoardReadByte(0x480032), 0xDFu);  // bit 5 pulled low: the idle byte, no release
+  EXPECT_EQ(CoinReleaseCount, 0);
+}
+
+// ---- memory breakpoint ----
+
+TEST_F(MemoryMapTest, MemoryBreakpointHitHoldsForTheInstruction) {
+  MemBreakAddress = 0x400020;
+  CyclesLeft = 500;
+  BoardTick();  // an instruction begins
+  BoardReadByte(0x400020);
+  EXPECT_EQ(MemBreakHit, 1);
+  EXPECT_EQ(CyclesLeft, 0);  // the slice ends after this instruction
+  BoardWriteByte(0x400030, 1);  // same instruction, elsewhere
+  BoardReadByte(0x400031);
+  EXPECT_EQ(MemBreakHit, 1);
+
+  BoardTick();  // the next instruction
+  BoardReadWord(0x400030);  // word and long accesses neither compare nor clear
+  BoardReadLong(0x400020);
+  BoardWriteWord(0x400020, 0);
+  EXPECT_EQ(MemBreakHit, 1);
+  BoardReadByte(0x400031);
+  EXPECT_EQ(MemBreakHit, 0);
+
+  BoardWriteByte(0x400020, 9);  // writes compare too, and still take effect
+  EXPECT_EQ(MemBreakHit, 1);
+  EXPECT_EQ(RamImage[0x20], 9);
+
+  // A device address: the access is carried out as well.
+  BoardTick();
+  MemBreakAddress = 0x480019;
+  BoardWriteByte(0x480019, 0x44);
+  EXPECT_EQ(MemBreakHit, 1);
+  EXPECT_EQ(DuartState.IVR, 0x44);
+}
+
+TEST_F(MemoryMapTest, DisarmedMemoryBreakpointNeverHits) {
+  MemBreakAddress = -1;
+  CyclesLeft = 500;
+  for (uint32_t a : {0x000000u, 0x400000u, 0xFFFFFFu, 0xFFFFFFFFu}) {
+    BoardTick();
+    BoardReadByte(a);
+    BoardWriteByte(a, 0);
+    EXPECT_EQ(MemBreakHit, 0) << std::hex << a;
+  }
+  EXPECT_EQ(CyclesLeft, 500);
+}
+
+}  // namespace
