@@ -1,4 +1,5 @@
 // MOVE.B/W/L, MOVEA and MOVEQ: bus order, register steps, results and flags.
+#include <cstring>
 #include <vector>
 
 #include "cpu_fixture.h"
@@ -304,6 +305,24 @@ TEST_F(MoveTest, StackByteSteps) {
   EXPECT_EQ(A(7), 0x0FFCu);
   Run({0x3E1F});  // MOVE.W (A7)+,D7
   EXPECT_EQ(A(7), 0x0FFEu);
+}
+
+// The same instructions as the assembler encodes them, in one program.
+TEST(MoveProgram, AssembledFormsGiveTheExpectedTable) {
+  testboard::Reset();
+  auto& b = testboard::Board();
+  ASSERT_TRUE(b.LoadImage(KORV_FIXTURE_DIR "/move_program.bin"));
+  std::memset(&CpuState, 0, sizeof CpuState);
+  CpuReset();
+  for (int i = 0; i < 100 && b.Peek16(CpuState.PC) != 0x4AFC; ++i) CpuRun(1);
+  ASSERT_EQ(b.Peek16(CpuState.PC), 0x4AFC);
+  const uint32_t expected[] = {0x11223344, 0x55668788, 0xFFFFFFFE, 0xFFFF8000, 0xFFFFFFFE,
+                               0x00403FFC, 0x00403FF4, 0x00404000, 0x12003400, 0x56007800,
+                               0x56781234, 0xFFFF8000, 0x00000034, 0x00402038, 0x80000000};
+  for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(b.Peek32(0x402000 + 4 * i), expected[i]) << i;
+  EXPECT_EQ(CpuState.REGS[15], 0x404000u);
+  EXPECT_EQ(CpuState.REGS[2], 0x5566u);
+  EXPECT_EQ(CpuState.REGS[3], 0xFFFF8788u);
 }
 
 }  // namespace
