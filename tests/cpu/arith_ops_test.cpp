@@ -1,6 +1,7 @@
 // The add, subtract, compare, test and negate instructions as the program
 // sees them: results, flags, register steps, bus traffic and cycles.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -372,3 +373,30 @@ TEST_F(ArithTest, WordReadsWiderThanSixteenBitsCountAsWords) {
 }
 
 }  // namespace
+
+// A program built by the assembler: carries ripple through X across the
+// extended instructions, and a chain whose every part is zero keeps Z.
+TEST_F(CpuTest, MultiPrecisionProgram) {
+  testboard::TestBoard& b = board();
+  ASSERT_TRUE(b.LoadImage(KORV_FIXTURE_DIR "/arith_chain.bin"));
+  std::memset(&CpuState, 0, sizeof CpuState);
+  CpuReset();
+  const uint32_t done = b.Peek32(4 * 4);
+  for (int i = 0; i < 100 && CpuState.PC != done; ++i) Step();
+  ASSERT_EQ(CpuState.PC, done);
+  EXPECT_EQ(b.Peek32(0x80C), 2u);  // 0x1_FFFFFFFF_FFFFFFFF + 1
+  EXPECT_EQ(b.Peek32(0x810), 0u);
+  EXPECT_EQ(b.Peek32(0x814), 0u);
+  EXPECT_EQ(D(1), 0xFFFFFFFFu);  // -(0:1)
+  EXPECT_EQ(D(2), 0xFFFFFFFFu);
+  EXPECT_EQ(D(3), 0x0Fu);  // 0xF0 + 0x20 + 0xFF = 0x20F
+  EXPECT_EQ(D(4), 2u);
+  EXPECT_EQ(A(3), 0x835u);
+  EXPECT_EQ(A(2), 0xFFF5u);
+  EXPECT_EQ(D(5), 0x7FFFu);
+  EXPECT_EQ(D(6), 0xFFFFFFFFu);
+  for (uint32_t a = 0x824; a < 0x830; a += 4) EXPECT_EQ(b.Peek32(a), 0u) << std::hex << a;
+  EXPECT_EQ(A(0), 0x818u);
+  EXPECT_EQ(A(1), 0x824u);
+  EXPECT_EQ(CpuGetSr() & 0x1F, 0x04u);
+}
