@@ -1,0 +1,370 @@
+#include "canvas.h"
+
+#include <QFontMetrics>
+#include <QList>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Normalised box of a shape: GDI accepts the corners in any order.
+QRect ShapeBox(int x1, int y1, int x2, int y2, int shrink) {
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  return QRect(x1, y1, x2 - x1 - shrink, y2 - y1 - shrink);
+}
+
+// The dash patterns of 1-pixel pens, in pixels.
+QList<qreal> DashPattern(TPenStyle s) {
+  switch (s) {
+    case TPenStyle::psDash: return {18, 6};
+    case TPenStyle::psDot: return {3, 3};
+    case TPenStyle::psDashDot: return {9, 6, 3, 6};
+    case TPenStyle::psDashDotDot: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+  }
+}
+
+// Rasterises a shape without a pen into a region, one rectangle per run.
+template <class DrawFn>
+QRegion Rasterise(const QRect& box, DrawFn draw) {
+  if (box.width() <= 0 || box.height() <= 0) return {};
+  QImage mask(box.size(), QImage::Format_Grayscale8);
+  mask.fill(0);
+  {
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.translate(-box.topLeft());
+    draw(p);
+  }
+  QList<QRect> runs;
+  for (int y = 0; y < mask.height(); ++y) {
+    const uchar* row = mask.constScanLine(y);
+    for (int x = 0; x < mask.width();) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < mask.width() && row[end]) ++end;
+      runs.append(QRect(box.left() + x, box.top() + y, end - x, 1));
+      x = end;
+    }
+  }
+  QRegion r;
+  r.setRects(runs.constData(), int(runs.size()));
+  return r;
+}
+
+bool IsOpaque32(QImage::Format f) { return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32; }
+
+}  // namespace
+
+TRegion TRegion::Rect(int x1, int y1, int x2, int y2) {
+  const QRect box = ShapeBox(x1, y1, x2, y2, 0);
+  return TRegion(box.isValid() ? QRegion(box) : QRegion());
+}
+
+TRegion TRegion::Elliptic(int x1, int y1, int x2, int y2) {
+  const QRect box = ShapeBox(x1, y1, x2, y2, 1);
+  return TRegion(Rasterise(box, [&](QPainter& p) { p.drawEllipse(box); }));
+}
+
+TRegion TRegion::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
+  const QRect box = ShapeBox(x1, y1, x2, y2, 1);
+  return TRegion(Rasterise(box, [&](QPainter& p) { p.drawRoundedRect(box, std::abs(w) / 2.0, std::abs(h) / 2.0); }));
+}
+
+QImage NewBitmap(int w, int h) {
+  if (w <= 0 || h <= 0) return QImage();
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  return image;
+}
+
+TColor PixelOf(const QImage& image, int x, int y) {
+  if (!image.valid(x, y)) return clNone;
+  return FromQRgb(image.pixel(x, y));
+}
+
+TCanvas::TCanvas(QImage& target) : image_(&target), clip_(TRect::FromQRect(target.rect())) {}
+
+TCanvas::~TCanvas() { End(); }
+
+void TCanvas::End() { painter_.reset(); }
+
+void TCanvas::SetClipRect(const TRect& r) {
+  clip_ = r;
+  if (painter_) painter_->setClipRect(clip_.ToQRect());
+}
+
+QPainter& TCanvas::Painter() {
+  if (!painter_) {
+    painter_.emplace();
+    if (!image_->isNull() && painter_->begin(image_)) {
+      painter_->setRenderHint(QPainter::Antialiasing, false);
+      painter_->setRenderHint(QPainter::TextAntialiasing, false);
+      painter_->setClipRect(clip_.ToQRect());
+    }
+  }
+  return *painter_;
+}
+
+void TCanvas::SetupMode(QPainter& p) {
+  switch (Pen.Mode) {
+    case TPenMode::pmNot: p.setCompositionMode(QPainter::RasterOp_NotDestination); break;
+    case TPenMode::pmXor: p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    default: p.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+  }
+}
+
+static TColor ModeColor(TPenMode mode, TColor c) {
+  if (mode == TPenMode::pmBlack) return clBlack;
+  if (mode == TPenMode::pmWhite) return clWhite;
+  return c;
+}
+
+bool TCanvas::SetupPen(QPainter& p, bool forLine) {
+  if (Pen.Style == TPenStyle::psClear) {
+    p.setPen(Qt::NoPen);
+    return false;
+  }
+  QPen pen(ToQColor(ModeColor(Pen.Mode, Pen.Color)));
+  if (Pen.Width <= 1) {
+    // One pixel wide; a flat cap leaves out the end pixel of a line.
+    pen.setWidth(1);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    if (const QList<qreal> dashes = DashPattern(Pen.Style); !dashes.isEmpty()) pen.setDashPattern(dashes);
+  } else {
+    // Wide pens are solid, with round ends and joins.
+    pen.setWidth(Pen.Width);
+    pen.setCapStyle(forLine ? Qt::RoundCap : Qt::SquareCap);
+    pen.setJoinStyle(forLine ? Qt::RoundJoin : Qt::MiterJoin);
+  }
+  p.setPen(pen);
+  return true;
+}
+
+void TCanvas::SetupFill(QPainter& p) {
+  if (Brush.Style == TBrushStyle::bsClear)
+    p.setBrush(Qt::NoBrush);
+  else
+    p.setBrush(ToQColor(ModeColor(Pen.Mode, Brush.Color)));
+}
+
+void TCanvas::FillRect(const TRect& r) {
+  if (r.IsEmpty() || Brush.Style == TBrushStyle::bsClear) return;
+  QPainter& p = Painter();
+  if (!p.isActive()) return;
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.fillRect(r.ToQRect(), ToQColor(Brush.Color));
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  QPainter& p = Painter();
+  if (!p.isActive() || Pen.Mode == TPenMode::pmNop) return;
+  SetupMode(p);
+  SetupFill(p);
+  SetupPen(p, false);
+  // With a pen this covers the whole box; without one, one pixel less each way.
+  const QRect box = ShapeBox(x1, y1, x2, y2, 1);
+  if (box.width() < 0 || box.height() < 0) return;
+  p.drawRect(box);
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+  QPainter& p = Painter();
+  if (!p.isActive() || Pen.Mode == TPenMode::pmNop) return;
+  SetupMode(p);
+  SetupFill(p);
+  SetupPen(p, false);
+  const QRect box = ShapeBox(x1, y1, x2, y2, 1);
+  if (box.width() < 0 || box.height() < 0) return;
+  p.drawEllipse(box);
+}
+
+void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
+  QPainter& p = Painter();
+  if (!p.isActive() || Pen.Mode == TPenMode::pmNop) return;
+  SetupMode(p);
+  SetupFill(p);
+  SetupPen(p, false);
+  const QRect box = ShapeBox(x1, y1, x2, y2, 1);
+  if (box.width() < 0 || box.height() < 0) return;
+  p.drawRoundedRect(box, std::abs(w) / 2.0, std::abs(h) / 2.0);
+}
+
+void TCanvas::Polygon(std::span<const QPoint> points) {
+  if (points.size() < 2) return;
+  QPainter& p = Painter();
+  if (!p.isActive() || Pen.Mode == TPenMode::pmNop) return;
+  SetupMode(p);
+  SetupFill(p);
+  SetupPen(p, true);
+  p.drawPolygon(points.data(), int(points.size()));
+}
+
+void TCanvas::LineTo(int x, int y) {
+  const QPoint from = penPos_;
+  penPos_ = QPoint(x, y);
+  QPainter& p = Painter();
+  if (!p.isActive() || Pen.Mode == TPenMode::pmNop || from == penPos_) return;
+  SetupMode(p);
+  if (!SetupPen(p, true)) return;
+  if (Pen.Width > 1) {
+    p.drawLine(from, penPos_);
+    return;
+  }
+  // One-pixel lines step from the start towards the end pixel, which is left
+  // out whatever the direction, so that joined lines meet without overlap.
+  const QList<qreal> dashes = DashPattern(Pen.Style);
+  int period = 0;
+  for (qreal d : dashes) period += int(d);
+  auto on = [&](int i) {
+    if (period == 0) return true;
+    int at = i % period;
+    for (qsizetype k = 0; k < dashes.size(); ++k) {
+      if (at < int(dashes[k])) return k % 2 == 0;
+      at -= int(dashes[k]);
+    }
+    return true;
+  };
+  QVarLengthArray<QPoint, 256> points;
+  int x0 = from.x(), y0 = from.y();
+  const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
+  const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+  const int steps = std::max(dx, -dy);
+  int err = dx + dy;
+  for (int i = 0; i < steps; ++i) {
+    if (on(i)) points.append(QPoint(x0, y0));
+    const int e2 = 2 * err;
+    if (e2 >= dy) err += dy, x0 += sx;
+    if (e2 <= dx) err += dx, y0 += sy;
+  }
+  p.setPen(QPen(ToQColor(ModeColor(Pen.Mode, Pen.Color)), 0));
+  p.drawPoints(points.constData(), int(points.size()));
+}
+
+TColor TCanvas::Pixel(int x, int y) { return PixelOf(*image_, x, y); }
+
+void TCanvas::SetPixel(int x, int y, TColor c) {
+  if (!image_->valid(x, y) || !clip_.ToQRect().contains(x, y)) return;
+  End();
+  image_->setPixel(x, y, ToQRgb(c));
+}
+
+void TCanvas::Draw(int x, int y, const QImage& image) {
+  if (image.isNull()) return;
+  QPainter& p = Painter();
+  if (!p.isActive()) return;
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.drawImage(QPoint(x, y), image);
+}
+
+void TCanvas::StretchDraw(const TRect& dest, const QImage& image) {
+  CopyRect(dest, image, TRect::FromQRect(image.rect()));
+}
+
+void TCanvas::CopyRect(const TRect& dest, const QImage& source, const TRect& sourceRect) {
+  if (source.isNull() || dest.IsEmpty() || sourceRect.IsEmpty()) return;
+  // Only the part of the source rectangle that lies on the source bitmap is
+  // copied, to the matching part of the destination.
+  const QRect src = sourceRect.ToQRect();
+  const QRect on = src & source.rect();
+  if (on.isEmpty()) return;
+  const double sx = double(dest.Width()) / src.width();
+  const double sy = double(dest.Height()) / src.height();
+  const QRectF target(dest.Left + (on.left() - src.left()) * sx, dest.Top + (on.top() - src.top()) * sy,
+                      on.width() * sx, on.height() * sy);
+  QPainter& p = Painter();
+  if (!p.isActive()) return;
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.drawImage(target, source, QRectF(on));
+}
+
+void TCanvas::TransparentCopy(int x, int y, const QImage& source, const TRect& sourceRect, TColor key) {
+  const QRect src = sourceRect.ToQRect() & source.rect();
+  if (src.isEmpty() || image_->isNull()) return;
+  const QRect allowed = clip_.ToQRect() & image_->rect();
+  const QRgb keyRgb = ToQRgb(key) & 0xFFFFFF;
+  End();
+  const bool fast = IsOpaque32(image_->format()) && IsOpaque32(source.format());
+  for (int sy = src.top(); sy <= src.bottom(); ++sy) {
+    const int dy = y + sy - sourceRect.Top;
+    if (dy < allowed.top() || dy > allowed.bottom()) continue;
+    const QRgb* in = fast ? reinterpret_cast<const QRgb*>(source.constScanLine(sy)) : nullptr;
+    QRgb* out = fast ? reinterpret_cast<QRgb*>(image_->scanLine(dy)) : nullptr;
+    for (int sx = src.left(); sx <= src.right(); ++sx) {
+      const int dx = x + sx - sourceRect.Left;
+      if (dx < allowed.left() || dx > allowed.right()) continue;
+      const QRgb pixel = fast ? in[sx] : source.pixel(sx, sy);
+      if ((pixel & 0xFFFFFF) == keyRgb) continue;
+      if (fast)
+        out[dx] = pixel | 0xFF000000;
+      else
+        image_->setPixel(dx, dy, pixel | 0xFF000000);
+    }
+  }
+}
+
+void TCanvas::FillRegion(const TRegion& region, TColor color) {
+  QPainter& p = Painter();
+  if (!p.isActive() || region.ToQRegion().isEmpty()) return;
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setClipRegion(region.ToQRegion() & clip_.ToQRect());
+  p.fillRect(region.ToQRegion().boundingRect(), ToQColor(color));
+  p.setClipRect(clip_.ToQRect());
+}
+
+void TCanvas::TextOut(int x, int y, const QString& text) {
+  QPainter& p = Painter();
+  if (!p.isActive()) return;
+  const QFont font = QtFont();
+  const QFontMetrics fm(font, image_);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (Brush.Style != TBrushStyle::bsClear)
+    p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), ToQColor(Brush.Color));
+  p.setFont(font);
+  p.setPen(ToQColor(Font.Color));
+  p.drawText(QPoint(x, y + fm.ascent()), text);
+}
+
+int TCanvas::TextWidth(const QString& text) { return QFontMetrics(QtFont(), image_).horizontalAdvance(text); }
+
+int TCanvas::TextHeight(const QString&) { return QFontMetrics(QtFont(), image_).height(); }
+
+int TCanvas::DrawText(const QString& text, TRect& r, unsigned flags) {
+  int qt = (flags & DT_CENTER) ? Qt::AlignHCenter : (flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+  if (flags & DT_SINGLELINE) {
+    qt |= Qt::TextSingleLine;
+    qt |= (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+  } else {
+    qt |= Qt::AlignTop;
+  }
+  if (flags & DT_WORDBREAK) qt |= Qt::TextWordWrap;
+  if (!(flags & DT_NOPREFIX)) qt |= Qt::TextShowMnemonic;
+
+  const QFont font = QtFont();
+  const QFontMetrics fm(font, image_);
+  if (flags & DT_CALCRECT) {
+    const int width = (flags & DT_WORDBREAK) ? std::max(r.Width(), 0) : INT_MAX / 4;
+    const QRect br = fm.boundingRect(QRect(r.Left, r.Top, width, INT_MAX / 4), qt & ~(Qt::AlignHCenter | Qt::AlignRight), text);
+    r.Right = r.Left + br.width();
+    r.Bottom = r.Top + br.height();
+    return br.height();
+  }
+  const QRect br = fm.boundingRect(r.ToQRect(), qt, text);
+  QPainter& p = Painter();
+  if (!p.isActive()) return br.height();
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (Brush.Style != TBrushStyle::bsClear) p.fillRect(br, ToQColor(Brush.Color));
+  p.setFont(font);
+  p.setPen(ToQColor(Font.Color));
+  p.drawText(r.ToQRect(), qt, text);
+  return br.height();
+}

@@ -1,0 +1,134 @@
+// Controls as the panel components and windows use them: the assignable mouse
+// events of any widget, cursors by their stored numbers, the integer Tag, and
+// the base of our drawn controls, whose canvas keeps its picture between paints
+// and may be drawn on at any time.
+#pragma once
+
+#include "canvas.h"
+
+#include <QList>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+using TShiftState = unsigned;
+
+using TNotifyEvent = std::function<void(QObject* sender)>;
+using TMouseEvent = std::function<void(QObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(QObject* sender, TShiftState shift, int x, int y)>;
+
+// Handlers assignable at run time. OnMouseDown and OnMouseUp fire for every
+// press and release inside the control, before the control's own handling;
+// OnClick after a left press and release inside it (for buttons and check
+// boxes: when the button says it was clicked). Every handler runs guarded.
+struct TControlEvents {
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+};
+
+// The events of any widget (set up on first use, owned by the widget).
+TControlEvents& ControlEvents(QWidget* control);
+
+// Cursors by the numbers the stored files use.
+enum TCursor : int {
+  crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8,
+  crSizeWE = -9, crUpArrow = -10, crHourGlass = -11, crDrag = -12, crNoDrop = -13, crHSplit = -14,
+  crVSplit = -15, crMultiDrag = -16, crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20,
+  crHandPoint = -21, crSizeAll = -22,
+};
+void SetControlCursor(QWidget* control, TCursor cursor);
+TCursor ControlCursor(const QWidget* control);
+
+// The 32-bit Tag every stored component carries: the declared property of our
+// controls, a dynamic property on other widgets.
+int32_t TagOf(const QObject* control);
+void SetTagOf(QObject* control, int32_t tag);
+
+// Children of a control in the order the system visits them: windowless
+// controls first, then windowed ones, each in the order they became children.
+QList<QWidget*> ChildControls(const QWidget* parent);
+// Marks a widget that is not one of ours as windowless (labels, images).
+void MarkWindowless(QWidget* control, bool windowless = true);
+bool IsWindowless(const QWidget* control);
+
+// Base of the drawn controls. A control draws in Paint() on Canvas(), whose
+// ClipRect is the part to draw. The canvas is a picture kept between paints:
+// drawing on it outside Paint() shows at the next frame, and where nothing was
+// ever drawn the parent shows through.
+class TGraphicControl : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+ public:
+  explicit TGraphicControl(QWidget* parent = nullptr);
+  ~TGraphicControl() override;
+
+  int32_t Tag() const { return tag_; }
+  void SetTag(int32_t tag) { tag_ = tag; }
+
+  int Left() const { return x(); }
+  int Top() const { return y(); }
+  int Width() const { return width(); }
+  int Height() const { return height(); }
+  void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, std::max(width, 0), std::max(height, 0)); }
+  TRect ClientRect() const { return {0, 0, width(), height()}; }
+
+  TCanvas& Canvas();
+  // Schedules Paint() for the whole control.
+  void Invalidate();
+  // Runs Paint() for the whole control now; it shows at the next frame.
+  void Repaint();
+
+ protected:
+  // A windowed control (a panel) is opaque and starts out in the button face colour.
+  TGraphicControl(QWidget* parent, bool windowed);
+
+  virtual void Paint() {}
+  virtual void MouseDown(TMouseButton, TShiftState, int /*x*/, int /*y*/) {}
+  virtual void MouseUp(TMouseButton, TShiftState, int /*x*/, int /*y*/) {}
+  virtual void MouseMove(TShiftState, int /*x*/, int /*y*/) {}
+  virtual void MouseEnter() {}
+  virtual void MouseLeave() {}
+  virtual void Resized() {}
+
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+
+ private:
+  void RunPaint(const TRect& area);
+
+  bool windowed_;
+  int32_t tag_ = 0;
+  bool inPaint_ = false;
+  QImage surface_;
+  std::optional<TCanvas> canvas_;
+  QRegion dirty_;
+};
+
+// A windowed container with its own opaque surface.
+class TPanel : public TGraphicControl {
+  Q_OBJECT
+
+ public:
+  explicit TPanel(QWidget* parent = nullptr);
+
+ protected:
+  void Paint() override;
+};
+
+// Mouse event details in the system's terms.
+TMouseButton MouseButtonOf(Qt::MouseButton b);
+TShiftState ShiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);

@@ -1,0 +1,71 @@
+#include "msgbox.h"
+
+#include "exceptions.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+TMessageBoxHook& Hook() {
+  static TMessageBoxHook hook;
+  return hook;
+}
+
+QString& Title() {
+  static QString title;
+  return title;
+}
+
+QMessageBox::Icon QtIcon(TMsgIcon icon) {
+  switch (icon) {
+    case TMsgIcon::Error: return QMessageBox::Critical;
+    case TMsgIcon::Exclamation: return QMessageBox::Warning;
+    case TMsgIcon::Information: return QMessageBox::Information;
+    case TMsgIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QString Punctuated(QString text) {
+  if (!text.isEmpty() && text.back() > QChar('.')) text += QChar('.');
+  return text;
+}
+
+}  // namespace
+
+void MessageBox(const QString& text, const QString& caption, TMsgIcon icon) {
+  if (Hook()) {
+    Hook()({text, caption, icon});
+    return;
+  }
+  QMessageBox box(QtIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
+  box.exec();
+}
+
+TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook) { return std::exchange(Hook(), std::move(hook)); }
+
+void SetApplicationTitle(const QString& title) { Title() = title; }
+
+QString ApplicationTitle() { return Title(); }
+
+void ShowException(const std::exception& e) {
+  if (dynamic_cast<const EAbort*>(&e)) return;
+  const auto* ours = dynamic_cast<const Exception*>(&e);
+  const QString message = ours ? ours->Message() : QString::fromUtf8(e.what());
+  MessageBox(Punctuated(message), ApplicationTitle(), TMsgIcon::Error);
+}
+
+void HandleException() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      ShowException(e);
+    } catch (...) {
+      MessageBox(QStringLiteral("Unknown exception."), ApplicationTitle(), TMsgIcon::Error);
+    }
+  } catch (...) {
+    // Showing the message failed as well (out of memory): nothing more can be done.
+  }
+}

@@ -1,0 +1,57 @@
+// How host failures reach the user: one message-box function (OK button
+// only, waits for it), a hook that tests put in its place, and the guard that
+// every slot and event override runs inside, so no exception crosses a Qt
+// frame.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <utility>
+
+enum class TMsgIcon { None, Error, Exclamation, Information };
+
+struct TMessageBoxRequest {
+  QString text;
+  QString caption;
+  TMsgIcon icon;
+};
+
+using TMessageBoxHook = std::function<void(const TMessageBoxRequest&)>;
+
+// Shows a modal message box with an OK button and returns once it is closed.
+void MessageBox(const QString& text, const QString& caption, TMsgIcon icon = TMsgIcon::None);
+
+// Replaces the message box (an empty hook restores the real one); returns the
+// hook that was in place.
+TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook);
+
+// The application title: caption of the boxes that report escaping exceptions.
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
+
+// Shows an exception that escaped an event handler: its message with a "."
+// appended when the last character sorts after ".", the application title as
+// caption and the error icon. EAbort shows nothing.
+void ShowException(const std::exception& e);
+
+// Shows the exception being handled; call it from a catch (...) block.
+void HandleException() noexcept;
+
+// Runs f and shows whatever it throws as ShowException does. Use around the
+// body of every event override, and wrap slots with Guarded().
+template <class F>
+void Guard(F&& f) noexcept {
+  try {
+    std::forward<F>(f)();
+  } catch (...) {
+    HandleException();
+  }
+}
+
+// A slot wrapper: connect(button, &QPushButton::clicked, this, Guarded([this] { BtnRunClick(); }));
+template <class F>
+auto Guarded(F f) {
+  return [f = std::move(f)](auto&&... args) mutable noexcept {
+    Guard([&] { f(std::forward<decltype(args)>(args)...); });
+  };
+}

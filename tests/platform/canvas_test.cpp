@@ -1,0 +1,288 @@
+#include "canvas.h"
+#include "qt_test_app.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A small picture as text: '.' white, '#' black, 'r' red, 'b' blue, '?' other.
+std::vector<std::string> Art(const QImage& im) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < im.height(); ++y) {
+    std::string row;
+    for (int x = 0; x < im.width(); ++x) {
+      switch (PixelOf(im, x, y)) {
+        case clWhite: row += '.'; break;
+        case clBlack: row += '#'; break;
+        case clRed: row += 'r'; break;
+        case clBlue: row += 'b'; break;
+        default: row += '?'; break;
+      }
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+using Rows = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Canvas, RectangleExcludesRightAndBottomEdges) {
+  QImage im = NewBitmap(8, 6);
+  {
+    TCanvas c(im);
+    c.Brush.Color = clRed;
+    c.Rectangle(1, 1, 6, 5);
+  }
+  EXPECT_EQ(Art(im), (Rows{"........",
+                           ".#####..",
+                           ".#rrr#..",
+                           ".#rrr#..",
+                           ".#####..",
+                           "........"}));
+}
+
+TEST(Canvas, ShapesWithoutPenFillOneLessEachWay) {
+  QImage im = NewBitmap(8, 6);
+  {
+    TCanvas c(im);
+    c.Pen.Style = TPenStyle::psClear;
+    c.Brush.Color = clRed;
+    c.Rectangle(1, 1, 6, 5);
+    c.Brush.Color = clBlue;
+    c.FillRect({6, 0, 8, 2});  // FillRect fills the whole rectangle
+  }
+  EXPECT_EQ(Art(im), (Rows{"......bb",
+                           ".rrrr.bb",
+                           ".rrrr...",
+                           ".rrrr...",
+                           "........",
+                           "........"}));
+}
+
+TEST(Canvas, EllipseStaysInsideItsBox) {
+  QImage im = NewBitmap(14, 12);
+  {
+    TCanvas c(im);
+    c.Brush.Color = clRed;
+    c.Ellipse(2, 1, 12, 11);  // 10 x 10: columns 2-11, rows 1-10
+  }
+  const Rows art = Art(im);
+  auto column = [&](int x) {
+    std::string s;
+    for (const std::string& r : art) s += r[x];
+    return s;
+  };
+  EXPECT_EQ(column(1), std::string(12, '.'));
+  EXPECT_NE(column(2).find('#'), std::string::npos);
+  EXPECT_NE(column(11).find('#'), std::string::npos);
+  EXPECT_EQ(column(12), std::string(12, '.'));
+  EXPECT_EQ(art[0], std::string(14, '.'));
+  EXPECT_NE(art[1].find('#'), std::string::npos);
+  EXPECT_NE(art[10].find('#'), std::string::npos);
+  EXPECT_EQ(art[11], std::string(14, '.'));
+  EXPECT_EQ(art[6][7], 'r');
+}
+
+TEST(Canvas, LineLeavesOutItsEndPixelInEveryDirection) {
+  QImage im = NewBitmap(8, 8);
+  {
+    TCanvas c(im);
+    c.MoveTo(1, 1);
+    c.LineTo(6, 1);  // right
+    c.LineTo(6, 6);  // down
+    c.LineTo(1, 6);  // left
+    c.LineTo(1, 2);  // up
+  }
+  EXPECT_EQ(Art(im), (Rows{"........",
+                           ".######.",
+                           "......#.",
+                           ".#....#.",
+                           ".#....#.",
+                           ".#....#.",
+                           ".######.",
+                           "........"}));
+  QImage diag = NewBitmap(5, 5);
+  {
+    TCanvas c(diag);
+    c.MoveTo(0, 0);
+    c.LineTo(4, 4);
+    EXPECT_EQ(c.PenPos(), QPoint(4, 4));
+  }
+  EXPECT_EQ(Art(diag), (Rows{"#....", ".#...", "..#..", "...#.", "....."}));
+}
+
+TEST(Canvas, BlackModeIgnoresThePenColour) {
+  QImage im = NewBitmap(8, 3);
+  {
+    TCanvas c(im);
+    c.Pen.Mode = TPenMode::pmBlack;
+    c.Pen.Color = clBlue;
+    c.MoveTo(1, 1);
+    c.LineTo(6, 1);
+  }
+  EXPECT_EQ(Art(im), (Rows{"........", ".#####..", "........"}));
+}
+
+TEST(Canvas, InvertingDottedBoxDrawnTwiceLeavesNoTrace) {
+  QImage im = NewBitmap(12, 10);
+  {
+    TCanvas c(im);
+    c.Brush.Color = clRed;
+    c.Pen.Style = TPenStyle::psClear;
+    c.Rectangle(0, 0, 7, 11);
+  }
+  const QImage before = im.copy();
+  TCanvas c(im);
+  c.Pen = {clBlack, 1, TPenStyle::psDot, TPenMode::pmNot};
+  c.Brush.Style = TBrushStyle::bsClear;
+  c.Rectangle(1, 1, 11, 9);
+  c.End();
+  EXPECT_EQ(PixelOf(im, 1, 1), clAqua);  // red inverted
+  EXPECT_EQ(PixelOf(im, 5, 5), clRed);   // the clear brush leaves the inside alone
+  int inverted = 0, untouched = 0, outside = 0;
+  for (int x = 1; x < 11; ++x) {
+    (PixelOf(im, x, 8) == PixelOf(before, x, 8) ? untouched : inverted)++;  // bottom edge: dots and gaps
+    outside += PixelOf(im, x, 9) != PixelOf(before, x, 9);
+  }
+  for (int y = 1; y < 9; ++y) {
+    inverted += PixelOf(im, 10, y) == clBlack;  // right edge
+    outside += PixelOf(im, 11, y) != clWhite;
+  }
+  EXPECT_GT(untouched, 0);
+  EXPECT_GT(inverted, 4);
+  EXPECT_EQ(outside, 0);
+  c.Rectangle(1, 1, 11, 9);
+  c.End();
+  EXPECT_EQ(im, before);
+}
+
+TEST(Canvas, CopyRectCopiesOnlyWhatTheSourceCovers) {
+  QImage src = NewBitmap(3, 2);
+  src.fill(ToQColor(clRed));
+  QImage im = NewBitmap(6, 4);
+  {
+    TCanvas c(im);
+    c.CopyRect({1, 1, 6, 4}, src, {0, 0, 5, 3});  // 1:1, the source is only 3 x 2
+  }
+  EXPECT_EQ(Art(im), (Rows{"......", ".rrr..", ".rrr..", "......"}));
+}
+
+TEST(Canvas, StretchDrawPicksNearestPixels) {
+  QImage src = NewBitmap(2, 1);
+  src.setPixel(0, 0, ToQRgb(clRed));
+  src.setPixel(1, 0, ToQRgb(clBlue));
+  QImage im = NewBitmap(6, 2);
+  {
+    TCanvas c(im);
+    c.StretchDraw({1, 0, 5, 2}, src);
+  }
+  EXPECT_EQ(Art(im), (Rows{".rrbb.", ".rrbb."}));
+}
+
+TEST(Canvas, TransparentCopyLeavesKeyPixelsUnpainted) {
+  QImage src = NewBitmap(3, 2);
+  src.fill(ToQColor(clFuchsia));
+  src.setPixel(1, 0, ToQRgb(clBlack));
+  src.setPixel(2, 1, ToQRgb(clRed));
+  QImage im = NewBitmap(5, 3);
+  {
+    TCanvas c(im);
+    c.TransparentCopy(3, 1, src, {0, 0, 3, 2}, clFuchsia);  // partly off the right edge
+  }
+  EXPECT_EQ(Art(im), (Rows{".....", "....#", "....."}));
+  {
+    TCanvas c(im);
+    c.TransparentCopy(0, 0, src, {0, 0, 3, 2}, clFuchsia);
+  }
+  EXPECT_EQ(Art(im), (Rows{".#...", "..r.#", "....."}));
+}
+
+TEST(Canvas, DrawingStaysInsideTheClipRect) {
+  QImage im = NewBitmap(6, 3);
+  {
+    TCanvas c(im);
+    c.SetClipRect({2, 0, 4, 3});
+    c.Brush.Color = clRed;
+    c.FillRect({0, 0, 6, 3});
+    c.SetPixel(0, 0, clBlack);
+  }
+  EXPECT_EQ(Art(im), (Rows{"..rr..", "..rr..", "..rr.."}));
+}
+
+TEST(Regions, ExcludeRightAndBottomEdges) {
+  const TRegion rect = TRegion::Rect(1, 1, 4, 3);
+  EXPECT_TRUE(rect.Contains(1, 1));
+  EXPECT_TRUE(rect.Contains(3, 2));
+  EXPECT_FALSE(rect.Contains(4, 2));
+  EXPECT_FALSE(rect.Contains(3, 3));
+
+  TRegion ellipse = TRegion::Elliptic(0, 0, 20, 10);
+  EXPECT_TRUE(ellipse.Contains(10, 5));
+  EXPECT_FALSE(ellipse.Contains(0, 0));  // corners are outside
+  EXPECT_FALSE(ellipse.Contains(19, 5));
+  ellipse.Offset(5, 5);
+  EXPECT_TRUE(ellipse.Contains(15, 10));
+
+  const TRegion capsule = TRegion::RoundRect(0, 0, 97, 25, 25, 25);
+  EXPECT_TRUE(capsule.Contains(48, 12));
+  EXPECT_FALSE(capsule.Contains(1, 1));
+  EXPECT_TRUE(capsule.Contains(48, 1));
+}
+
+TEST(Regions, FillRegionPaintsExactlyTheRegion) {
+  QImage im = NewBitmap(5, 4);
+  {
+    TCanvas c(im);
+    TRegion r = TRegion::Rect(0, 0, 2, 2);
+    r.Offset(1, 1);
+    c.FillRegion(r, clBlue);
+  }
+  EXPECT_EQ(Art(im), (Rows{".....", ".bb..", ".bb..", "....."}));
+}
+
+TEST(CanvasText, WordBreakMeasuresTheWrappedHeight) {
+  QImage im = NewBitmap(200, 100);
+  TCanvas c(im);
+  c.Font.Name = "Arial";
+  c.Font.Height = -12;
+  TRect one{0, 0, 200, 0};
+  const int h1 = c.DrawText("Hold", one, DT_CALCRECT | DT_WORDBREAK);
+  TRect three{0, 0, c.TextWidth("Collect") + 2, 0};
+  const int h3 = c.DrawText("Hold Collect Nudge", three, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_GT(h1, 0);
+  EXPECT_EQ(one.Bottom, h1);
+  EXPECT_EQ(h3, 3 * h1);
+  EXPECT_LE(three.Width(), c.TextWidth("Collect") + 2);
+  EXPECT_EQ(c.TextHeight("x"), h1);
+  // An ampersand marks an accelerator and is not drawn; a double one draws one.
+  TRect plain{0, 0, 200, 0}, prefixed{0, 0, 200, 0}, doubled{0, 0, 200, 0}, single{0, 0, 200, 0};
+  c.DrawText("Start", plain, DT_CALCRECT);
+  c.DrawText("&Start", prefixed, DT_CALCRECT);
+  c.DrawText("R&&D", doubled, DT_CALCRECT);
+  c.DrawText("R&D", single, DT_CALCRECT | DT_NOPREFIX);
+  EXPECT_EQ(prefixed.Width(), plain.Width());
+  EXPECT_EQ(doubled.Width(), single.Width());
+}
+
+TEST(CanvasText, CentredCaptionIsDrawnInTheFontColour) {
+  QImage im = NewBitmap(60, 20);
+  {
+    TCanvas c(im);
+    c.Font.Color = clRed;
+    c.Font.Height = -14;
+    c.Brush.Style = TBrushStyle::bsClear;
+    TRect r{0, 0, 60, 20};
+    c.DrawText("WWW", r, DT_CENTER | DT_WORDBREAK);
+  }
+  int red = 0, left = 60, right = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 60; ++x)
+      if (PixelOf(im, x, y) == clRed) ++red, left = std::min(left, x), right = std::max(right, x);
+  EXPECT_GT(red, 10);
+  EXPECT_NEAR(left, 59 - right, 3);  // centred
+  SaveTestImage(im, "canvas_centred_text");
+}

@@ -1,0 +1,40 @@
+// One QApplication for a whole Qt test executable, rendering offscreen with
+// the font substitutions of the program. Include it from every Qt test file.
+#pragma once
+
+#include "fonts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+class QtAppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+    InstallFontSubstitutions();
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "korv_tests";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+inline const bool kQtAppEnvironmentAdded = (::testing::AddGlobalTestEnvironment(new QtAppEnvironment), true);
+
+// Keeps a picture a test grabbed in the build tree, for people to look at.
+inline void SaveTestImage(const QImage& image, const QString& name) {
+  QDir().mkpath(QStringLiteral(KORV_TEST_OUTPUT_DIR));
+  image.save(QStringLiteral(KORV_TEST_OUTPUT_DIR "/") + name + QStringLiteral(".png"));
+}
