@@ -1,4 +1,7 @@
 // AND, OR, EOR, NOT and their immediate forms.
+#include <cstring>
+#include <string>
+
 #include "cpu_fixture.h"
 
 namespace {
@@ -146,4 +149,30 @@ TEST_F(CpuTest, LogicLongReadUsesTheLowAddressBits) {
   EXPECT_EQ(LogAfterOpcode(), (std::vector<BusCall>{R(4, 0x2000, 0x01020304)}));
   EXPECT_EQ(A(0), 0xFF002000u);
   EXPECT_EQ(D(1), 0x01020304u);
+}
+
+// An assembled program: digits by division, a four-byte decimal sum, a bit
+// count, a 64-bit shift through X, products and a flag byte.
+TEST_F(CpuTest, LogicProgramResults) {
+  auto& b = board();
+  b.logging = false;
+  ASSERT_TRUE(b.LoadImage(KORV_FIXTURE_DIR "/logic_program.bin"));
+  std::memset(&CpuState, 0, sizeof CpuState);
+  CpuReset();
+  const uint32_t done = b.Peek32(4 * 4);
+  for (int i = 0; i < 1000 && CpuState.PC != done; ++i) Step();
+  ASSERT_EQ(CpuState.PC, done);
+  const std::string digits(reinterpret_cast<const char*>(&b.memory[0x800]), 5);
+  EXPECT_EQ(digits, "54321");
+  EXPECT_EQ(b.Peek32(0x80A), 0u);  // 12345678 + 87654322
+  EXPECT_EQ(b.Peek8(0x80E), 0xFF);  // carry out
+  EXPECT_EQ(b.Peek8(0x80F), 0xFF);  // Z kept through every byte
+  EXPECT_EQ(D(2), 9u);              // bits of 0xF0F00001
+  EXPECT_EQ(D(4), 0x23456789u);
+  EXPECT_EQ(D(5), 0xABCDEF00u);
+  EXPECT_EQ(D(3), 0xFFFF15A0u);     // -300 x 200
+  EXPECT_EQ(D(0), 0xFFFE0001u);
+  EXPECT_EQ(b.Peek8(0x810), 0xFF);  // bit 2 clear after the changes
+  EXPECT_EQ(b.Peek8(0x812), 0x80);
+  EXPECT_EQ(b.Peek16(0x814), 0x00FE);
 }
