@@ -1,5 +1,6 @@
 #include "test_board.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,7 +15,13 @@ namespace testboard {
 static std::unique_ptr<TestBoard> g_board = std::make_unique<TestBoard>();
 
 TestBoard& Board() { return *g_board; }
-void Reset() { g_board = std::make_unique<TestBoard>(); }
+// Clears the board in place: allocating 16 MB afresh for every test costs
+// far more than wiping the pages already mapped.
+void Reset() {
+  std::vector<uint8_t> memory = std::move(g_board->memory);
+  std::fill(memory.begin(), memory.end(), 0);
+  *g_board = TestBoard{std::move(memory)};
+}
 
 std::string ToString(const BusCall& c) {
   char buf[64];
