@@ -36,7 +36,7 @@ TEST(OpcodeMap, ExceptionFamilies) {
     int cycles;
   };
   const Case cases[] = {
-      {0x4AFC, "ILLEGAL", 4}, {0x7100, "unclaimed", 0}, {0xA123, "LINE1010", 4}, {0xF000, "LINE1111", 4},
+      {0x4AFC, "ILLEGAL", 4}, {0x7100, "unclaimed", 0}, {0xA123, "LINE1010", 4}, {0xF100, "LINE1111", 4},
       {0x4E4F, "TRAP", 4},    {0x4E76, "TRAPV", 4},     {0x4380, "CHK.W", 10},    {0x4FBB, "CHK.W", 20},
       {0x43BC, "CHK.W", 14},  {0x43BD, "unclaimed", 0}, {0x4188, "unclaimed", 0}, {0x4300, "CHK.L", 0},
       {0x413C, "CHK.L", 0},

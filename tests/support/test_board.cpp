@@ -18,9 +18,15 @@ TestBoard& Board() { return *g_board; }
 // Clears the board in place: allocating 16 MB afresh for every test costs
 // far more than wiping the pages already mapped.
 void Reset() {
-  std::vector<uint8_t> memory = std::move(g_board->memory);
-  std::fill(memory.begin(), memory.end(), 0);
-  *g_board = TestBoard{std::move(memory)};
+  TestBoard& b = *g_board;
+  std::fill(b.memory.begin(), b.memory.end(), 0);
+  b.log.clear();
+  b.logging = true;
+  b.resetDevicesCount = 0;
+  b.tickCount = 0;
+  b.onTick = nullptr;
+  b.onIntAck = nullptr;
+  b.readOverride = nullptr;
 }
 
 std::string ToString(const BusCall& c) {
