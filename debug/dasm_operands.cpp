@@ -106,9 +106,13 @@ void IndexOperand(Text& t, const char* base) {
   if (pre || post) t.Add("[");
   if (bd[0]) part(bd);
   if (showBase) part(base);
-  if (post) t.Add("]"), any = true;
+  auto close = [&] {
+    t.Add("]");
+    any = true;
+  };
+  if (post) close();
   if (showIndex) part(index);
-  if (pre) t.Add("]"), any = true;
+  if (pre) close();
   if (od[0]) part(od);
   t.Add(")");
 }
@@ -135,7 +139,7 @@ const char* DasmImmSigned(int size) {
   const char* v = size == 0 ? DasmSignedHex8(DasmNextWord())
                   : size == 1 ? DasmSignedHex16(DasmNextWord())
                               : DasmSignedHex32(DasmNextLong());
-  std::snprintf(g_immSigned, sizeof g_immSigned, "#%s", v);
+  std::snprintf(g_immSigned, sizeof g_immSigned, "#%.13s", v);  // at most "#-$80000000"
   return g_immSigned;
 }
 

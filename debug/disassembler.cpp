@@ -124,8 +124,8 @@ uint32_t DasmNextLong() {
 
 void DasmPut(const char* mnemonic, const char* operands, ...) {
   char* out = DasmState.mainText;
-  int n = std::snprintf(out, kDasmMainSize, "%-8s", mnemonic);
-  if (n >= 8 && static_cast<size_t>(n) < kDasmMainSize - 1 && out[n - 1] != ' ') out[n++] = ' ', out[n] = '\0';
+  // A mnemonic of 8 characters or more still gets one blank before its operands.
+  const int n = std::snprintf(out, kDasmMainSize, std::strlen(mnemonic) < 8 ? "%-8s" : "%s ", mnemonic);
   if (n < 0 || static_cast<size_t>(n) >= kDasmMainSize) return;
   va_list ap;
   va_start(ap, operands);
