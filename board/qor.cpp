@@ -5,6 +5,7 @@
 // registers sit behind one out-of-line decode per access kind.
 #include "qor.h"
 
+#include <bit>
 #include <cstring>
 
 #include "cpu.h"
@@ -101,14 +102,16 @@ constexpr uint32_t kZeroByte = 0x657600;
 constexpr int kCoinCell = 9;
 
 // Refreshes the input bytes from the switches and settings, then reads one.
-uint32_t InputRead(uint32_t a) {
+[[gnu::noinline]] uint32_t InputRead(uint32_t a) {
   int32_t* in = InputPorts;
+  const int32_t closed = PanelSwitches >> 1;  // bits 1-4: the system switches
+#pragma GCC unroll 4
   for (int i = 0; i < 4; ++i) {
-    const int32_t n = SystemSwitchInputs[i];
-    if (n < 0 || n >= kInputCells * 8) continue;  // names no cell
+    const uint32_t n = static_cast<uint32_t>(SystemSwitchInputs[i]);
+    if (n >= kInputCells * 8) continue;  // names no cell
+    int32_t& cell = in[n >> 3];
     const int32_t bit = 1 << (n & 7);
-    if (PanelSwitches & (2 << i)) in[n >> 3] &= ~bit;  // closed switch pulls low
-    else in[n >> 3] |= bit;
+    cell = (closed >> i) & 1 ? cell & ~bit : cell | bit;  // a closed switch pulls low
   }
   in[2] = in[11] ^ 0xFF;
   in[1] = in[12] ^ 0xFF;
@@ -124,7 +127,7 @@ uint32_t InputRead(uint32_t a) {
   return static_cast<uint32_t>(value) & 0xFF;
 }
 
-uint32_t ReadByteDevice(uint32_t a) {
+[[gnu::noinline]] uint32_t ReadByteDevice(uint32_t a) {
   if (a - kPpiBase < 8) return Ppi.Read((a - kPpiBase) >> 1) & 0xFF;
   if (a - kDuartBase < 0x20) return DuartRead((a - kDuartBase) >> 1) & 0xFF;
   if (a - kInputBase < kInputEnd - kInputBase) return InputRead(a);
@@ -135,7 +138,7 @@ uint32_t ReadByteDevice(uint32_t a) {
   return RomStorage[a];  // undecoded, below 0x480086
 }
 
-void WriteByteDevice(uint32_t a, uint32_t v) {
+[[gnu::noinline]] void WriteByteDevice(uint32_t a, uint32_t v) {
   if (a - kPpiBase < 8) Ppi.Write((a - kPpiBase) >> 1, v);
   else if (a - kDuartBase < 0x20) DuartWrite((a - kDuartBase) >> 1, v);
   else if (a == kStrobe) LampStrobe(v);
@@ -144,7 +147,7 @@ void WriteByteDevice(uint32_t a, uint32_t v) {
   else if (a == kLedDataByte) LedData = static_cast<int32_t>(v);
 }
 
-void WriteWordDevice(uint32_t a, uint32_t v) {
+[[gnu::noinline]] void WriteWordDevice(uint32_t a, uint32_t v) {
   switch (a) {
     case kStatusLeds:
       IoIndicators.PorLed = !(v & 0x100);
@@ -284,9 +287,8 @@ void LampStrobe(uint32_t value) {
     LedDigits[s] = LedData;
     SetLedDigits(s, LedData);
   }
-  for (int32_t i = 0; i < 16; ++i) {
-    if (!(LampData & (1 << i))) continue;
-    const int32_t n = 16 * s + i;
+  for (uint32_t lines = static_cast<uint32_t>(LampData) & 0xFFFF; lines; lines &= lines - 1) {
+    const int32_t n = 16 * s + std::countr_zero(lines);
     if (LampTimers[n] == 0) LampOn(n);
     LampTimers[n] = kLampHoldSteps;
   }
