@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   }
   auto& board = testboard::Board();
   board.logging = false;
+  board.plain = true;
 
   uint64_t cycles = 0;
   const int ticksBefore = board.tickCount;

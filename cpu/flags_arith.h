@@ -5,9 +5,9 @@
 // stores shifted raw values into the flag fields: readers pick out bit 8 of
 // X and C, bit 7 of N and V, and test NOT_Z whole. For bytes and words the
 // carry or borrow lands in bit 8 or 16 of the raw result, so one shift gives
-// N (bit 7) and C and X (bit 8) at once. A long's carry out of bit 31 does
-// not fit, so it is rebuilt from bit 31 of the operands and the result; the
-// identity holds with the extend bit included.
+// N (bit 7) and C and X (bit 8) at once. A long's carry or borrow out of
+// bit 31 is bit 32 of the same sum taken in 64 bits, so shifting that wide
+// value right by 24 puts it in bit 8 just the same.
 //
 // The extended forms (ADDX, SUBX, NEGX) add the X bit in and can only
 // clear Z, so a chain of them leaves Z set only when every part was zero.
@@ -31,16 +31,13 @@ template <int SZ, bool EXT> inline void StoreZ(uint32_t r) {
   else CpuState.SR_NOT_Z = r & kSizeMask<SZ>;
 }
 
-// N, V and C of a difference r = d - s (- x); X is left to the caller.
-template <int SZ> inline uint32_t SubNvc(uint32_t s, uint32_t d, uint32_t r) {
+// N, V and C of a difference d - s (- x), given as a 64-bit value whose
+// bits above the size hold the borrow; X is left to the caller.
+template <int SZ> inline uint32_t SubNvc(uint32_t s, uint32_t d, uint64_t wide) {
+  const uint32_t r = static_cast<uint32_t>(wide);
   CpuState.SR_V = ((s ^ d) & (r ^ d)) >> kToBit7<SZ>;
-  if constexpr (SZ == 4) {
-    CpuState.SR_N = r >> 24;
-    CpuState.SR_C = ((s & r) | (~d & (s | r))) >> 23;
-  } else {
-    CpuState.SR_N = r >> kToBit7<SZ>;
-    CpuState.SR_C = r >> kToBit7<SZ>;
-  }
+  CpuState.SR_N = r >> kToBit7<SZ>;
+  CpuState.SR_C = static_cast<uint32_t>(wide >> kToBit7<SZ>);
   return CpuState.SR_C;
 }
 
@@ -48,29 +45,26 @@ template <int SZ> inline uint32_t SubNvc(uint32_t s, uint32_t d, uint32_t r) {
 
 // d + s (+ X): sets X, N, Z, V and C; returns the raw sum.
 template <int SZ, bool EXT = false> inline uint32_t CpuFlagsAdd(uint32_t s, uint32_t d) {
-  const uint32_t r = s + d + flags_detail::ExtendIn<EXT>();
+  const uint64_t wide = uint64_t{s} + d + flags_detail::ExtendIn<EXT>();
+  const uint32_t r = static_cast<uint32_t>(wide);
   CpuState.SR_V = ((s ^ r) & (d ^ r)) >> kToBit7<SZ>;
-  if constexpr (SZ == 4) {
-    CpuState.SR_N = r >> 24;
-    CpuState.SR_C = CpuState.SR_X = ((s & d) | (~r & (s | d))) >> 23;
-  } else {
-    CpuState.SR_N = CpuState.SR_C = CpuState.SR_X = r >> kToBit7<SZ>;
-  }
+  CpuState.SR_N = r >> kToBit7<SZ>;
+  CpuState.SR_C = CpuState.SR_X = static_cast<uint32_t>(wide >> kToBit7<SZ>);
   flags_detail::StoreZ<SZ, EXT>(r);
   return r;
 }
 
 // d - s (- X): sets X, N, Z, V and C; returns the raw difference.
 template <int SZ, bool EXT = false> inline uint32_t CpuFlagsSub(uint32_t s, uint32_t d) {
-  const uint32_t r = d - s - flags_detail::ExtendIn<EXT>();
-  CpuState.SR_X = flags_detail::SubNvc<SZ>(s, d, r);
-  flags_detail::StoreZ<SZ, EXT>(r);
-  return r;
+  const uint64_t wide = uint64_t{d} - s - flags_detail::ExtendIn<EXT>();
+  CpuState.SR_X = flags_detail::SubNvc<SZ>(s, d, wide);
+  flags_detail::StoreZ<SZ, EXT>(static_cast<uint32_t>(wide));
+  return static_cast<uint32_t>(wide);
 }
 
 // d - s for the flags only: N, Z, V and C; X is kept.
 template <int SZ> inline void CpuFlagsCmp(uint32_t s, uint32_t d) {
-  const uint32_t r = d - s;
-  flags_detail::SubNvc<SZ>(s, d, r);
-  CpuState.SR_NOT_Z = r & kSizeMask<SZ>;
+  const uint64_t wide = uint64_t{d} - s;
+  flags_detail::SubNvc<SZ>(s, d, wide);
+  CpuState.SR_NOT_Z = static_cast<uint32_t>(wide) & kSizeMask<SZ>;
 }

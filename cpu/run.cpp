@@ -5,7 +5,8 @@ static bool OpcodeTablesBuilt = false;
 
 bool CpuTablesBuilt() { return OpcodeTablesBuilt; }
 
-void CpuRun(int32_t budget) {
+// Kept out of line so a profiler can count the run loop on its own.
+[[gnu::noinline]] void CpuRun(int32_t budget) {
   TCpuState& s = CpuState;
   // Nothing can be dispatched before the first reset has built the tables.
   if (!OpcodeTablesBuilt) return;
@@ -20,9 +21,10 @@ void CpuRun(int32_t budget) {
   do {
     BoardTick();
     s.PPC = s.PC;
-    s.OPCODE = CpuFetchWord();
-    OpcodeJumpTable[s.OPCODE]();
-    CyclesLeft -= OpcodeCycles[s.OPCODE];
+    const uint32_t opcode = CpuFetchWord();
+    s.OPCODE = opcode;
+    OpcodeJumpTable[opcode]();
+    CyclesLeft -= OpcodeCycles[opcode];
   } while (CyclesLeft > 0);
   s.PPC = s.PC;
   CyclesLeft -= static_cast<int32_t>(s.INT_CYCLES);
