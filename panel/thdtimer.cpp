@@ -106,7 +106,9 @@ class TThreadedTimer::TTimerThread : public QThread {
  private:
   static Priority QtPriority(TThreadPriority p) {
     switch (p) {
-      case tpIdle: return IdlePriority;
+      // Not the idle scheduling class: a worker in it can starve for as long
+      // as anything else keeps the processors busy, and the machine would stall.
+      case tpIdle:
       case tpLowest: return LowestPriority;
       case tpLower: return LowPriority;
       case tpHigher: return HighPriority;

@@ -56,6 +56,7 @@ TEST(ThreadedTimer, TicksNoSoonerThanTheIntervalOnTheGuiThread) {
   TickLog log;
   t.OnTimer = log.Handler();
   t.SetInterval(10);
+  t.SetThreadPriority(tpIdle);
   const auto enabledAt = TestClock::now();
   t.SetEnabled(true);
   t.SetEnabled(true);  // already on: nothing changes
