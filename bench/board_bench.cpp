@@ -48,6 +48,10 @@ bool LoadProgram() {
   std::copy(image.begin(), image.end(), RomImage);
   InputPorts[14] = 1;
   InputPorts[9] = 0xFF;
+  // Both breakpoints armed on addresses the program never reaches, as while
+  // debugging; this also keeps the compares in a whole-program build.
+  PcBreakAddress = 0x3FFFFE;
+  MemBreakAddress = 0x403FFE;
   CpuReset();
   CpuRun(kSliceCycles);  // past the set-up
   return true;

@@ -147,7 +147,11 @@ constexpr int kCoinCell = 9;
   else if (a == kLedDataByte) LedData = static_cast<int32_t>(v);
 }
 
-[[gnu::noinline]] void WriteWordDevice(uint32_t a, uint32_t v) {
+[[gnu::noinline]] void WriteWordAboveRam(uint32_t a, uint32_t v) {
+  if (a - kRamBase == kRamImageSize - 1) {  // the low byte would land past RAM: dropped
+    RamStorage[kRamImageSize - 1] = static_cast<uint8_t>(v >> 8);
+    return;
+  }
   switch (a) {
     case kStatusLeds:
       IoIndicators.PorLed = !(v & 0x100);
@@ -163,6 +167,27 @@ constexpr int kCoinCell = 9;
     case kLampDataWord: LampData = static_cast<int32_t>(v); break;
     default: break;
   }
+}
+
+// Word and long reads past the fast paths: the last bytes of RAM, whose
+// missing bytes read as byte reads there would, and everything above RAM,
+// where nothing answers and the bus returns the address. A word read gets
+// a word, so the opcode table and the disassembler stay in range.
+[[gnu::noinline]] uint32_t ReadWordAboveRam(uint32_t a) {
+  if (a - kRamBase < kRamImageSize) return static_cast<uint32_t>(RamStorage[a - kRamBase]) << 8 | PlainByte(a + 1);
+  return a & 0xFFFF;
+}
+
+[[gnu::noinline]] uint32_t ReadLongAboveRam(uint32_t a) {
+  if (a - kRamBase < kRamImageSize)
+    return PlainByte(a) << 24 | PlainByte(a + 1) << 16 | PlainByte(a + 2) << 8 | PlainByte(a + 3);
+  return a;
+}
+
+[[gnu::noinline]] void WriteLongAboveRam(uint32_t a, uint32_t v) {
+  // Only the bytes that fall inside RAM are stored; long writes reach nothing else.
+  for (uint32_t o = a - kRamBase, i = 0; i < 4 && o + i < kRamImageSize; ++i)
+    RamStorage[o + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
 
 }  // namespace
@@ -181,19 +206,14 @@ uint32_t BoardReadWord(uint32_t a) {
   if (a < kRamBase) return Be16(RomStorage + a);
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize - 1) return Be16(RamStorage + o);
-  if (o == kRamImageSize - 1) return static_cast<uint32_t>(RamStorage[o]) << 8 | PlainByte(a + 1);
-  // Nothing answers a word read here; the bus returns the address. The
-  // caller gets a word, so the opcode table and the disassembler stay in range.
-  return a & 0xFFFF;
+  return ReadWordAboveRam(a);
 }
 
 uint32_t BoardReadLong(uint32_t a) {
   if (a < kRamBase) return Be32(RomStorage + a);
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize - 3) return Be32(RamStorage + o);
-  if (o < kRamImageSize)
-    return static_cast<uint32_t>(RamStorage[o]) << 24 | PlainByte(a + 1) << 16 | PlainByte(a + 2) << 8 | PlainByte(a + 3);
-  return a;
+  return ReadLongAboveRam(a);
 }
 
 void BoardWriteByte(uint32_t a, uint32_t v) {
@@ -213,11 +233,7 @@ void BoardWriteWord(uint32_t a, uint32_t v) {
     RamStorage[o + 1] = static_cast<uint8_t>(v);
     return;
   }
-  if (o == kRamImageSize - 1) {  // the low byte would land past RAM: dropped
-    RamStorage[o] = static_cast<uint8_t>(v >> 8);
-    return;
-  }
-  WriteWordDevice(a, v & 0xFFFF);
+  WriteWordAboveRam(a, v & 0xFFFF);
 }
 
 void BoardWriteLong(uint32_t a, uint32_t v) {
@@ -229,9 +245,7 @@ void BoardWriteLong(uint32_t a, uint32_t v) {
     RamStorage[o + 3] = static_cast<uint8_t>(v);
     return;
   }
-  // Only the bytes that fall inside RAM are stored.
-  for (uint32_t i = 0; i < 4 && o + i < kRamImageSize; ++i)
-    RamStorage[o + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  WriteLongAboveRam(a, v);
 }
 
 // ---- tick, interrupt acknowledge, device reset ---------------------------------------

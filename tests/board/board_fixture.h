@@ -32,6 +32,9 @@ inline void RestoreBoardStartState() {
   std::memset(LedDigits, 0, sizeof LedDigits);
   std::memset(ReelPosition, 0, sizeof ReelPosition);
   std::memset(OptoInvert, 0, sizeof OptoInvert);
+  MeterSlideWord = 0;
+  SampleNumberWritten = 0;
+  SoundControlWritten = 0;
   IoIndicators = {};
   DuartState = {};
   DuartState.IVR = 0x0F;

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "board_fixture.h"
 
 namespace {
@@ -153,6 +155,42 @@ TEST_F(MemoryMapTest, WritesReachOnlyTheirRegisters) {
   BoardWriteByte(0x480018, 0x41);  // and at the even one
   EXPECT_EQ(DuartState.IVR, 0x41);
   EXPECT_EQ(BoardReadByte(0x480018), 0x41u);
+}
+
+TEST_F(MemoryMapTest, ByteWritesReachTheirRegistersOnly) {
+  // Each address is written with 0x5A on a fresh board; exactly the named
+  // register takes the value, every other one keeps its start value.
+  struct Register {
+    const char* name;
+    int32_t (*value)();
+  };
+  const Register registers[] = {
+      {"8255 port A", [] { return Ppi.LatchA; }},
+      {"8255 port B", [] { return Ppi.LatchB; }},
+      {"8255 port C", [] { return Ppi.LatchC; }},
+      {"sample number", [] { return SampleNumberWritten; }},
+      {"sound control", [] { return SoundControlWritten; }},
+      {"LED data", [] { return LedData; }},
+  };
+  const struct {
+    uint32_t address;
+    const char* reaches;  // nullptr: ignored
+  } cases[] = {
+      {0x480060, "8255 port A"},   {0x480061, "8255 port A"},   {0x480062, "8255 port B"},
+      {0x480065, "8255 port C"},   {0x480081, "sample number"}, {0x480080, nullptr},
+      {0x480083, "sound control"}, {0x480082, nullptr},         {0x480085, nullptr},
+      {0x4800AB, "LED data"},      {0x4800AA, nullptr},         {0x480041, nullptr},
+      {0x480033, nullptr},         {0x4800A1, nullptr},         {0x657600, nullptr},
+  };
+  for (const auto& c : cases) {
+    RestoreBoardStartState();
+    BoardWriteByte(c.address, 0x5A);
+    for (const auto& r : registers) {
+      const bool reached = c.reaches && std::string(c.reaches) == r.name;
+      EXPECT_EQ(r.value(), reached ? 0x5A : 0) << std::hex << c.address << " " << r.name;
+    }
+  }
+  EXPECT_EQ(InputPorts[9], 0x00);  // input bytes are read-only
 }
 
 TEST_F(MemoryMapTest, StatusLedWord) {
