@@ -40,6 +40,30 @@ TEST_F(TickTest, CycleGatesFireOnExactMultiples) {
   }
 }
 
+TEST_F(TickTest, EveryStepFiresBothGatesUnlessAnInterruptCameBetweenSlices) {
+  PokeRom(kCode, {0x4E71, 0x4E71, 0x4E71, 0x4E71});  // NOPs
+  PokeRom(0x2000, {0x4E71, 0x4E71, 0x4E71, 0x4E71});
+  PokeRomLong(27 * 4, 0x2000);  // level-3 autovector
+  CpuSetSr(0x2000);
+  LampTimers[5] = 10;
+  auto expect = [](int32_t lamp, uint32_t level6, int32_t pulse) {
+    EXPECT_EQ(LampTimers[5], lamp);
+    EXPECT_EQ(Level6Counter, level6);
+    EXPECT_EQ(HopperPulse[0], pulse);
+    EXPECT_EQ(HopperPulse[1], pulse);
+  };
+  CpuRun(1);  // a step: its one tick sees a count of 0
+  expect(9, 1, 1);
+  CpuRun(1);
+  expect(8, 2, 2);
+  CpuSetIrq(3);  // taken while paused: its cycles open the next slice
+  ASSERT_EQ(CpuState.PC, 0x2000u);
+  CpuRun(1);
+  expect(8, 2, 2);
+  CpuRun(1);
+  expect(7, 3, 3);
+}
+
 TEST_F(TickTest, HopperPulsesWrapAt256) {
   HopperPulse[0] = 255;
   HopperPulse[1] = 17;
