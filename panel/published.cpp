@@ -4,7 +4,10 @@
 #include <cstring>
 
 // Component units add their tables here as they are written.
-static const std::array<TPublishedClass, 0> kClasses{};
+extern const TPublishedClass kQORReelClass, kColorLampClass, kFruitLampClass, kFruitLEDClass, kFruitAlphaClass;
+static const std::array kClasses{
+    kQORReelClass, kColorLampClass, kFruitLampClass, kFruitLEDClass, kFruitAlphaClass,
+};
 
 std::span<const TPublishedClass> PublishedClasses() { return kClasses; }
 

@@ -1,0 +1,102 @@
+#include "fruitlamp.h"
+
+#include "published.h"
+
+void TransparentBlt(TCanvas& canvas, const QImage& bitmap, int x, int y, TColor key) {
+  canvas.TransparentCopy(x, y, bitmap, TRect::FromQRect(bitmap.rect()), key);
+}
+
+TFruitLamp::TFruitLamp(QWidget* parent) : TGraphicControl(parent) { resize(105, 105); }
+
+void TFruitLamp::SetState(TLampStates value) {
+  if (value == state_) return;
+  state_ = value;
+  Invalidate();
+}
+
+void TFruitLamp::SetBGImage(const QImage* bitmap) {
+  offImage_ = bitmap ? *bitmap : QImage();
+  Invalidate();
+}
+
+void TFruitLamp::SetOn1Image(const QImage* bitmap) {
+  onImage1_ = bitmap ? *bitmap : QImage();
+  Invalidate();
+}
+
+void TFruitLamp::SetOn2Image(const QImage* bitmap) {
+  onImage2_ = bitmap ? *bitmap : QImage();
+  Invalidate();
+}
+
+void TFruitLamp::SetTransp(bool value) {
+  if (value == transparent_) return;
+  transparent_ = value;
+  Invalidate();
+}
+
+void TFruitLamp::DoChange() {
+  if (OnChange) OnChange(this);
+}
+
+void TFruitLamp::Paint() {
+  QImage bitmap = NewBitmap(Width(), Height());
+  if (bitmap.isNull()) return;
+  if (transparent_) CopyBackdrop(this, bitmap);
+  const QImage* image = nullptr;
+  switch (state_) {
+    case slOff: image = &offImage_; break;
+    case slLamp1: image = &onImage1_; break;
+    case slLamp2: image = &onImage2_; break;
+  }
+  // An empty picture draws nothing: the white or the backdrop shows.
+  if (image && !image->isNull()) {
+    TCanvas c(bitmap);
+    if (transparent_)
+      TransparentBlt(c, *image, 0, 0, PixelOf(*image, 0, image->height() - 1));
+    else
+      c.StretchDraw(ClientRect(), *image);
+  }
+  Canvas().Draw(0, 0, bitmap);
+}
+
+// Published properties, in stream order: none has a declared default.
+static const TPublishedProperty kFruitLampProperties[] = {
+    {"OnChange", TPropertyKind::Event, nullptr, ""},
+    {"State", TPropertyKind::Enum, nullptr, "slOff"},
+    {"OffImage", TPropertyKind::Bitmap, nullptr, ""},
+    {"OnImage1", TPropertyKind::Bitmap, nullptr, ""},
+    {"OnImage2", TPropertyKind::Bitmap, nullptr, ""},
+    {"Transparent", TPropertyKind::Boolean, nullptr, "False"},
+    {"Align", TPropertyKind::Enum, "alNone", "alNone"},
+    {"Color", TPropertyKind::Color, "clBtnFace", "clBtnFace"},
+    {"DragCursor", TPropertyKind::Integer, "crDrag", "crDrag"},
+    {"DragMode", TPropertyKind::Enum, "dmManual", "dmManual"},
+    {"Enabled", TPropertyKind::Boolean, "True", "True"},
+    {"Font", TPropertyKind::Font, nullptr, ""},
+    {"ParentColor", TPropertyKind::Boolean, "True", "True"},
+    {"ParentFont", TPropertyKind::Boolean, "True", "True"},
+    {"ParentShowHint", TPropertyKind::Boolean, "True", "True"},
+    {"PopupMenu", TPropertyKind::String, nullptr, ""},
+    {"ShowHint", TPropertyKind::Boolean, nullptr, "False"},
+    {"Visible", TPropertyKind::Boolean, "True", "True"},
+    {"OnClick", TPropertyKind::Event, nullptr, ""},
+    {"OnDblClick", TPropertyKind::Event, nullptr, ""},
+    {"OnDragDrop", TPropertyKind::Event, nullptr, ""},
+    {"OnDragOver", TPropertyKind::Event, nullptr, ""},
+    {"OnEndDrag", TPropertyKind::Event, nullptr, ""},
+    {"OnMouseDown", TPropertyKind::Event, nullptr, ""},
+    {"OnMouseMove", TPropertyKind::Event, nullptr, ""},
+    {"OnMouseUp", TPropertyKind::Event, nullptr, ""},
+    {"OnPaint", TPropertyKind::Event, nullptr, ""},
+    {"Name", TPropertyKind::String, "", ""},
+    {"Tag", TPropertyKind::Integer, "0", "0"},
+    {"Left", TPropertyKind::Integer, nullptr, "0"},
+    {"Top", TPropertyKind::Integer, nullptr, "0"},
+    {"Width", TPropertyKind::Integer, nullptr, "105"},
+    {"Height", TPropertyKind::Integer, nullptr, "105"},
+    {"Cursor", TPropertyKind::Integer, "crDefault", "crDefault"},
+    {"Hint", TPropertyKind::String, "", ""},
+};
+extern const TPublishedClass kFruitLampClass;
+const TPublishedClass kFruitLampClass{"TFruitLamp", kFruitLampProperties};
