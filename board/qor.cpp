@@ -333,12 +333,3 @@ uint32_t OptoByte() {
 }
 
 void MeterSlideWrite(uint32_t word) { MeterSlideWord = static_cast<int32_t>(word); }
-
-// ---- sound registers -------------------------------------------------------------------
-
-int32_t SampleNumberWritten = 0;
-int32_t SoundControlWritten = 0;
-
-void SampleNumberWrite(uint32_t value) { SampleNumberWritten = static_cast<int32_t>(value); }
-void SoundControlWrite(uint32_t value) { SoundControlWritten = static_cast<int32_t>(value); }
-int32_t SoundReady() { return 1; }  // nothing plays until the sound chip is wired in

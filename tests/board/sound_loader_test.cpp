@@ -1,0 +1,185 @@
+// The sound ROM loader: banks, global indices, buffers, progress and the
+// files it must refuse part-way without reading outside them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "sound_fixture.h"
+
+namespace {
+
+// Checks that global index i holds sample s: its length and its buffer,
+// doubled and silent after the PCM when the sample is short.
+void ExpectLoaded(int32_t i, const TTestSample& s) {
+  SCOPED_TRACE(i);
+  ASSERT_EQ(SampleLength[i], static_cast<int32_t>(s.Pcm.size()));
+  const TSoundBuffer* b = SampleBuffers[i];
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->Rate(), 8000u);
+  const size_t bytes = 2 * s.Pcm.size();
+  ASSERT_EQ(b->Size(), s.Pcm.size() > 512 ? bytes : 2 * bytes);
+  std::vector<int16_t> values = BufferValues(b);
+  EXPECT_TRUE(std::equal(s.Pcm.begin(), s.Pcm.end(), values.begin()));
+  EXPECT_TRUE(std::all_of(values.begin() + static_cast<ptrdiff_t>(s.Pcm.size()), values.end(),
+                          [](int16_t v) { return v == 0; }));
+}
+
+}  // namespace
+
+TEST_F(SoundTest, OneBankThenAnUnmarkedBank) {
+  const std::vector<TTestSample> s = {MakeSample(200), MakeSample(300, {}, 1), MakeSample(256, {3, 256, true, false}, 2)};
+  const std::vector<uint8_t> rom = BuildSoundRom({MakeBank(s), MakeBank({MakeSample(10)}, false)});
+  EXPECT_EQ(LoadSoundRomImage(rom, "ONE.SND"), "");
+  EXPECT_EQ(TotalSamples, 4);
+  EXPECT_EQ(SoundFileName, "ONE.SND");
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(SampleMap[k], k + 1);
+    ExpectLoaded(k + 1, s[k]);
+  }
+  EXPECT_EQ(SampleMap[3], 0);
+  EXPECT_EQ(SampleMap[128], 0);
+  // 200 nibbles: 400 values in a 1600-byte buffer; 300 nibbles: exactly 1200 bytes.
+  EXPECT_EQ(SampleBuffers[1]->Size(), 1600u);
+  EXPECT_EQ(SampleBuffers[2]->Size(), 1200u);
+}
+
+TEST_F(SoundTest, FourBanksStopAtTheUnmarkedOne) {
+  const TTestSample a = MakeSample(40), b = MakeSample(257, {0, 256, false, true}), c = MakeSample(1000, {}, 3);
+  const std::vector<uint8_t> rom =
+      BuildSoundRom({MakeBank({a, b}), MakeBank({c}), MakeBank({a}, false), MakeBank({a, b, c})});
+  ASSERT_GT(rom.size(), 3 * kSoundBankSize);
+  EXPECT_EQ(LoadSoundRomImage(rom, "FOUR.SND"), "");
+  EXPECT_EQ(TotalSamples, 4);
+  EXPECT_EQ(SampleMap[0], 1);
+  EXPECT_EQ(SampleMap[1], 2);
+  EXPECT_EQ(SampleMap[128], 3);
+  ExpectLoaded(1, a);
+  ExpectLoaded(2, b);
+  ExpectLoaded(3, c);
+  for (int slot : {256, 384, 385, 386}) EXPECT_EQ(SampleMap[slot], 0) << slot;
+}
+
+TEST_F(SoundTest, AllFourBanksWithProgress) {
+  std::vector<TTestSample> many;
+  for (int k = 0; k < 5; ++k) many.push_back(MakeSample(20 + k, {}, k));
+  const TTestSample one = MakeSample(33);
+  // Bank 1 declares sample 0 only: its position must not divide by zero.
+  const std::vector<uint8_t> rom = BuildSoundRom({MakeBank(many), MakeBank({one}), MakeBank(many), MakeBank({one, one})});
+  std::vector<int32_t> seen;
+  EXPECT_EQ(LoadSoundRomImage(rom, "ALL.SND", [&](int32_t p) { seen.push_back(p); }), "");
+  EXPECT_EQ(TotalSamples, 14);
+  EXPECT_EQ(SampleMap[128], 6);
+  EXPECT_EQ(SampleMap[3 * 128 + 1], 13);
+  ExpectLoaded(6, one);
+  ExpectLoaded(12, one);
+  EXPECT_EQ(seen, (std::vector<int32_t>{0, 6, 12, 18, 25, 25, 50, 56, 62, 68, 75, 75, 100}));
+}
+
+TEST_F(SoundTest, FirstBankWithoutMarkerLoadsNothing) {
+  for (const std::vector<uint8_t>& rom :
+       {BuildSoundRom({MakeBank({MakeSample(10)}, false)}), std::vector<uint8_t>{}, std::vector<uint8_t>(5, 0)}) {
+    SCOPED_TRACE(rom.size());
+    EXPECT_EQ(LoadSoundRomImage(rom, "NONE.SND"), "");
+    EXPECT_EQ(TotalSamples, 1);
+    EXPECT_EQ(SoundFileName, "NONE.SND");
+    EXPECT_EQ(SampleMap[0], 0);
+  }
+}
+
+// Broken files end the load at the first sample that cannot be loaded: the
+// samples before it stay playable, nothing after it is mapped, and the
+// caller gets a reason.
+TEST_F(SoundTest, BrokenFilesStopAtTheBreak) {
+  const TTestSample a = MakeSample(100), b = MakeSample(700, {}, 1);
+  const std::vector<uint8_t> good = BuildSoundRom({MakeBank({a, b}), MakeBank({a, b})});
+  const size_t bank1 = kSoundBankSize;
+  auto offsetOf = [&](size_t bank, int k) {
+    return bank + 2 * ((good[bank + 5 + 2 * k] << 8) | good[bank + 6 + 2 * k]);
+  };
+
+  struct BrokenCase {
+    const char* name;
+    std::vector<uint8_t> rom;
+    int32_t loaded;  // samples that stay playable
+  };
+  std::vector<BrokenCase> cases;
+  cases.push_back({"last stream cut short", {good.begin(), good.end() - 3}, 3});
+  cases.push_back({"bank header cut", {good.begin(), good.begin() + bank1 + 3}, 2});
+  cases.push_back({"offset table cut", {good.begin(), good.begin() + bank1 + 6}, 2});
+  cases.push_back({"stream starts past the end", {good.begin(), good.begin() + offsetOf(bank1, 1)}, 3});
+  std::vector<uint8_t> farOffset(good.begin(), good.begin() + bank1 / 2);
+  farOffset[5] = 0xFF;  // sample 0 of bank 0 at 0x1FFxx, past the end of this file
+  cases.push_back({"offset past the end of the file", farOffset, 0});
+  std::vector<uint8_t> padding(good.begin(), good.begin() + bank1);
+  padding[7] = 0xFF;  // sample 1 of bank 0 in the zero padding, which never opens a block
+  cases.push_back({"stream in the padding up to the end", padding, 1});
+
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundInit(TAudioDevice::OpenFakeClock());
+    const std::string why = LoadSoundRomImage(c.rom, "BROKEN.SND");
+    EXPECT_NE(why, "");
+    EXPECT_NE(why.find("BROKEN.SND"), std::string::npos);
+    EXPECT_EQ(TotalSamples, c.loaded + 1);
+    EXPECT_EQ(SoundFileName, "BROKEN.SND");
+    const TTestSample* expect[] = {&a, &b, &a, &b};
+    const int slots[] = {0, 1, 128, 129};
+    for (int i = 0; i < 4 && i < c.loaded; ++i) {
+      EXPECT_EQ(SampleMap[slots[i]], i + 1);
+      ExpectLoaded(i + 1, *expect[i]);
+    }
+    for (int i = c.loaded; i < 4; ++i) EXPECT_EQ(SampleMap[slots[i]], 0) << i;
+  }
+}
+
+TEST_F(SoundTest, BanksStopAt128SamplesAndTheFileAt255) {
+  std::vector<TTestSample> bank;
+  for (int k = 0; k < 128; ++k) bank.push_back(MakeSample(4 + k % 7, {}, k));
+  const std::vector<uint8_t> rom = BuildSoundRom({MakeBank(bank), MakeBank(bank)});
+  // 256 samples: the last one has no global index left.
+  const std::string why = LoadSoundRomImage(rom, "MANY.SND");
+  EXPECT_NE(why, "");
+  EXPECT_EQ(TotalSamples, 256);
+  EXPECT_EQ(SampleMap[127], 128);
+  EXPECT_EQ(SampleMap[128 + 126], 255);
+  EXPECT_EQ(SampleMap[128 + 127], 0);
+  ExpectLoaded(255, bank[126]);
+
+  // A bank that declares 256 samples: the 128 the map can hold load.
+  std::vector<uint8_t> tooMany = BuildSoundRom({MakeBank(bank)});
+  tooMany[0] = 0xFF;
+  SoundInit(TAudioDevice::OpenFakeClock());
+  EXPECT_NE(LoadSoundRomImage(tooMany, "MANY.SND").find("more than 128"), std::string::npos);
+  EXPECT_EQ(TotalSamples, 129);
+  ExpectLoaded(128, bank[127]);
+}
+
+TEST_F(SoundTest, ASecondLoadReplacesTheEntriesItReaches) {
+  const TTestSample a = MakeSample(100), b = MakeSample(120, {}, 1), c = MakeSample(90, {}, 2);
+  ASSERT_EQ(LoadSoundRomImage(BuildSoundRom({MakeBank({a, b}), MakeBank({a})}), "FIRST.SND"), "");
+  PlaySampleIndex(1);
+  ASSERT_EQ(SoundReady(), 0);
+  ASSERT_EQ(LoadSoundRomImage(BuildSoundRom({MakeBank({c})}), "SECOND.SND"), "");
+  EXPECT_EQ(TotalSamples, 2);
+  EXPECT_EQ(SoundFileName, "SECOND.SND");
+  ExpectLoaded(1, c);
+  // The replaced buffer was the one playing: the chip is ready again.
+  EXPECT_EQ(CurrentSample, 0);
+  EXPECT_EQ(SoundReady(), 1);
+  PlaySample(0, 0);
+  EXPECT_EQ(SoundReady(), 0);
+}
+
+TEST_F(SoundTest, LoadsFromAFileAndReportsAMissingOne) {
+  const auto dir = std::filesystem::path(KORV_TEST_OUTPUT_DIR) / "sound";
+  std::filesystem::create_directories(dir);
+  const TTestSample a = MakeSample(64);
+  const std::vector<uint8_t> rom = BuildSoundRom({MakeBank({a})});
+  const std::string name = (dir / "GAME.SND").string();
+  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
+  EXPECT_EQ(LoadSoundRom(name), "");
+  ExpectLoaded(1, a);
+  EXPECT_EQ(SoundFileName, name);
+  EXPECT_THROW(LoadSoundRom((dir / "MISSING.SND").string()), std::runtime_error);
+}
