@@ -204,6 +204,13 @@ TEST(QORReel, UnusableStopCountsAreTakenAsTheFullStrip) {
   TQORReel reel;
   reel.SetNumStops(12);
   EXPECT_EQ(reel.StepsPerStop(), 4);
+
+  // Symbol indexes outside 1-24 are ignored.
+  const QImage symbol = Solid(4, 4, clRed);
+  for (int index : {0, 25, -1}) {
+    reel.SetReelImage(index, &symbol);
+    EXPECT_TRUE(reel.GetReelImage(index).isNull()) << index;
+  }
 }
 
 TEST(QORReel, SettersRepaintLaterAndOnlyOnChange) {
