@@ -5,8 +5,9 @@ static bool OpcodeTablesBuilt = false;
 
 bool CpuTablesBuilt() { return OpcodeTablesBuilt; }
 
-// Kept out of line so a profiler can count the run loop on its own.
-[[gnu::noinline]] void CpuRun(int32_t budget) {
+// Kept out of line so a profiler can count the run loop on its own, and
+// flattened so the board's tick and the opcode fetch are inlined into it.
+[[gnu::noinline, gnu::flatten]] void CpuRun(int32_t budget) {
   TCpuState& s = CpuState;
   // Nothing can be dispatched before the first reset has built the tables.
   if (!OpcodeTablesBuilt) return;

@@ -150,7 +150,7 @@ void BoardWriteLong(uint32_t a, uint32_t v) {
 void BoardTick() {
   TestBoard& b = Board();
   ++b.tickCount;
-  if (b.onTick) b.onTick();
+  if (!b.plain && b.onTick) b.onTick();  // the plain board only counts
 }
 
 int32_t BoardIntAck(int32_t level) {
