@@ -32,6 +32,9 @@ class TEventHook : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched != control_) return false;
+    // Qt shows a disabled widget's mouse events to its filters before the
+    // widget drops them; a disabled control has no mouse events.
+    if (!control_->isEnabled()) return false;
     switch (e->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {

@@ -117,6 +117,13 @@ TEST(Controls, AssignedMouseEventsFireFirstWithSenderButtonShiftAndPoint) {
       "down 1 16 3,4", "own down", "up 3,4", "down 0 8 3,4", "own down", "up 30,4",
   };
   EXPECT_EQ(log, want);
+
+  // A disabled control has no mouse events.
+  log.clear();
+  s.setEnabled(false);
+  Send(&s, QEvent::MouseButtonPress, {3, 4}, Qt::LeftButton);
+  Send(&s, QEvent::MouseButtonRelease, {3, 4}, Qt::LeftButton);
+  EXPECT_TRUE(log.empty());
 }
 
 TEST(Controls, ButtonsClickWhenTheySayTheyWereClicked) {
