@@ -1,0 +1,430 @@
+#include "dsfancybutton.h"
+
+#include "fruitworkspace.h"
+#include "msgbox.h"
+
+#include <QEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <algorithm>
+#include <cmath>
+
+// --- Channel arithmetic -----------------------------------------------------
+
+namespace {
+
+// Nearest integer, halves to even (the default rounding mode).
+int RoundEven(double v) { return int(std::nearbyint(v)); }
+
+template <class ChannelFn>
+TColor PerChannel(ChannelFn fn) {
+  return RGB(fn(&GetRValue), fn(&GetGValue), fn(&GetBValue));
+}
+
+}  // namespace
+
+TColor RingColor(TColor frameRgb, TColor faceRgb, double x) {
+  return PerChannel([&](auto channel) {
+    const int frame = int(channel(frameRgb)), face = int(channel(faceRgb));
+    return uint32_t(frame + RoundEven((face - frame) * x)) & 0xFF;
+  });
+}
+
+TColor BlendColor(TColor faceRgb, TColor frameRgb, int percent) {
+  return PerChannel([&](auto channel) {
+    const int face = int(channel(faceRgb)), frame = int(channel(frameRgb));
+    return uint32_t(RoundEven(((100 - percent) * face + percent * frame) * 0.01)) & 0xFF;
+  });
+}
+
+// --- TDsEffect --------------------------------------------------------------
+
+template <class T>
+void TDsEffect::Change(T& field, T value) {
+  if (field == value) return;
+  field = value;
+  Notify();
+}
+
+void TDsEffect::Notify() {
+  if (OnEffectChange) OnEffectChange(this);
+}
+
+void TDsEffect::SetButtonColor(TColor c) {
+  if (c == litColor_) return;
+  litColor_ = c;
+  if (lampState_) faceColor_ = c;
+  Notify();
+}
+
+void TDsEffect::SetOffColor(TColor c) {
+  if (c == unlitColor_) return;
+  unlitColor_ = c;
+  if (!lampState_) faceColor_ = c;
+  Notify();
+}
+
+void TDsEffect::SetLampState(bool lit) {
+  if (lit == lampState_) return;
+  lampState_ = lit;
+  faceColor_ = lit ? litColor_ : unlitColor_;
+  Notify();
+}
+
+void TDsEffect::SetFrameColor(TColor c) { Change(frameColor_, c); }
+void TDsEffect::SetFrameStyle(TFrameStyle s) { Change(frameStyle_, s); }
+void TDsEffect::SetHoverColor(TColor c) { Change(hoverColor_, c); }
+void TDsEffect::SetBtnShape(TBtnShape s) { Change(shape_, s); }
+void TDsEffect::SetTextStyle(TTextStyle s) { Change(textStyle_, s); }
+
+void TDsEffect::SetFrameWidth(int w) {
+  if (w == frameWidth_) return;
+  frameWidth_ = std::clamp(w, 3, 14);
+  Notify();
+}
+
+void TDsEffect::SetCornerRadius(int r) {
+  if (r == cornerRadius_) return;
+  cornerRadius_ = std::clamp(r, 0, TDsFancyButton::kMaxSize);
+  Notify();
+}
+
+// --- TDsGlyph ---------------------------------------------------------------
+
+void TDsGlyph::Notify() {
+  if (OnGlyphChange) OnGlyphChange(this);
+}
+
+void TDsGlyph::SetBmpGlyph(const QImage& picture) {
+  glyph_ = picture.copy();
+  Notify();
+}
+
+void TDsGlyph::SetBmpLayout(TBmpLayout l) {
+  if (l == layout_) return;
+  layout_ = l;
+  Notify();
+}
+
+void TDsGlyph::SetGlyphsNum(int n) {
+  if (n == number_) return;
+  number_ = std::clamp(n, 1, 4);
+  Notify();
+}
+
+void TDsGlyph::SetGlyphSpace(int d) {
+  if (d == distance_) return;
+  distance_ = std::max(d, 0);
+  Notify();
+}
+
+// --- TDsFancyButton ---------------------------------------------------------
+
+TDsFancyButton::TDsFancyButton(QWidget* owner) : TGraphicControl(owner) {
+  effects_.OnEffectChange = [this](QObject* sender) { UpdateChanges(sender); };
+  glyphs_.OnGlyphChange = [this](QObject* sender) { UpdateChanges(sender); };
+  resize(97, 25);
+}
+
+TDsFancyButton::~TDsFancyButton() = default;
+
+void TDsFancyButton::UpdateChanges(QObject*) {
+  if (!loading_) Invalidate();
+}
+
+void TDsFancyButton::SetCaption(const QString& text) {
+  if (text == caption_) return;
+  caption_ = text;
+  UpdateAccelerator();
+  Invalidate();
+}
+
+void TDsFancyButton::SetFont(const TFont& font) {
+  if (font == font_) return;
+  font_ = font;
+  Invalidate();
+}
+
+// The caption's '&' letter, pressed with Alt, clicks an enabled button.
+void TDsFancyButton::UpdateAccelerator() {
+  const QKeySequence key = QKeySequence::mnemonic(caption_);
+  if (key.isEmpty()) {
+    delete accelerator_;
+    accelerator_ = nullptr;
+    return;
+  }
+  if (!accelerator_) {
+    accelerator_ = new QShortcut(this);
+    connect(accelerator_, &QShortcut::activated, this, Guarded([this] {
+              if (isEnabled()) FireClick();
+            }));
+  }
+  accelerator_->setKey(key);
+}
+
+void TDsFancyButton::FireClick() {
+  if (OnClick) OnClick(this);
+}
+
+int TDsFancyButton::ShapeSize() const {
+  switch (effects_.Shape()) {
+    case TBtnShape::btnCapsule: return std::min(width(), height());
+    case TBtnShape::btnRectangle: return 2 * effects_.CornerRadius();
+    default: return 0;  // ovals are ellipses
+  }
+}
+
+bool TDsFancyButton::IsInRegion(int x, int y) const {
+  const int w = width(), h = height();
+  switch (effects_.Shape()) {
+    case TBtnShape::btnOval: return TRegion::Elliptic(0, 0, w, h).Contains(x, y);
+    default: {
+      const int d = ShapeSize();
+      return TRegion::RoundRect(0, 0, w, h, d, d).Contains(x, y);
+    }
+  }
+}
+
+// --- Painting ---------------------------------------------------------------
+
+void TDsFancyButton::Paint() {
+  const int w = width(), h = height();
+  QImage bitmap = NewBitmap(w, h);
+  if (bitmap.isNull()) return;
+  bitmap.fill(ToQColor(clBtnFace));
+  {
+    TCanvas c(bitmap);
+    // Over the part of the workspace backdrop the button covers.
+    if (auto* workspace = qobject_cast<const TFruitWorkspace*>(parentWidget()))
+      c.CopyRect({0, 0, w, h}, workspace->Background(), {x(), y(), x() + w, y() + h});
+    glyphWidth_ = glyphs_.Glyph().width() / glyphs_.Number();
+    c.Font = font_;
+    c.Brush.Style = TBrushStyle::bsClear;
+    if (effects_.FrameStyle() != TFrameStyle::fmNone) {
+      if (pressed_)
+        DrawShapePressed(c, ShapeSize());
+      else
+        DrawShape(c, ShapeSize());
+    }
+    LayoutSetting(c);
+    if (glyphWidth_ > 0) DrawGlyph(c);
+    WriteCaption(c);
+  }
+  Canvas().CopyRect(ClientRect(), bitmap, ClientRect());
+}
+
+// Rings from the rim inwards, each covering the inside of the one before; the
+// colour rises from the frame colour to the face along a quarter circle.
+void TDsFancyButton::DrawShape(TCanvas& c, int d) {
+  const int w = width(), h = height();
+  const TColor face = ColorToRGB(effects_.FaceColor()), frame = ColorToRGB(effects_.FrameColor());
+  const int f = effects_.FrameWidth();
+  for (int a = 0; a < f; ++a) {
+    const double x = std::sqrt(double(f * f - (f - a) * (f - a))) / f;
+    TRegion ring;
+    if (effects_.Shape() == TBtnShape::btnOval)
+      ring = TRegion::Elliptic(a, a, w - a + 1, h - a + 1);
+    else if (d - 2 * a > 0)
+      ring = TRegion::RoundRect(a, a, w - a + 1, h - a + 1, d - 2 * a, d - 2 * a);
+    else
+      ring = TRegion::Rect(a, a, w - a, h - a);
+    c.FillRegion(ring, RingColor(frame, face, x));
+  }
+}
+
+// A sunken face: one shape filled four times, shifted, for a dark upper-left
+// edge and a light lower-right one.
+void TDsFancyButton::DrawShapePressed(TCanvas& c, int d) {
+  const int w = width(), h = height();
+  const TColor face = ColorToRGB(effects_.FaceColor()), frame = ColorToRGB(effects_.FrameColor());
+  TRegion r;
+  if (effects_.Shape() == TBtnShape::btnOval)
+    r = TRegion::Elliptic(1, 1, w - 2, h - 2);
+  else if (d > 0)
+    r = TRegion::RoundRect(1, 1, w - 2, h - 2, d - 2, d - 2);
+  else
+    r = TRegion::Rect(1, 1, w - 3, h - 3);
+  c.FillRegion(r, clBlack);
+  r.Offset(1, 1);
+  c.FillRegion(r, BlendColor(face, frame, 40));
+  r.Offset(2, 2);
+  c.FillRegion(r, clBtnHighlight);
+  r.Offset(-1, -1);
+  c.FillRegion(r, BlendColor(face, frame, 15));
+}
+
+void TDsFancyButton::LayoutSetting(TCanvas& c) {
+  const int w = width(), h = height();
+  const int cw = glyphWidth_, gh = glyphs_.Glyph().height(), dist = glyphs_.Distance();
+  const int tw = c.TextWidth(caption_), th = c.TextHeight(caption_);
+  auto centred = [](int size, int space) { return size < space ? (space - size) / 2 : 0; };
+  const int mx = cw + dist + tw < w ? (w - cw - dist - tw) / 2 : 0;
+  const int my = gh + dist + th < h ? (h - gh - dist - th) / 2 : 0;
+  switch (glyphs_.Layout()) {
+    case TBmpLayout::lyLeft: glyphLeft_ = mx, glyphTop_ = centred(gh, h); break;
+    case TBmpLayout::lyTop: glyphLeft_ = centred(cw, w), glyphTop_ = my; break;
+    case TBmpLayout::lyRight: glyphLeft_ = w - mx - cw, glyphTop_ = centred(gh, h); break;
+    case TBmpLayout::lyBottom: glyphLeft_ = centred(cw, w), glyphTop_ = h - my - gh; break;
+    case TBmpLayout::lyCenter: glyphLeft_ = centred(cw, w), glyphTop_ = centred(gh, h); break;
+  }
+}
+
+void TDsFancyButton::DrawGlyph(TCanvas& c) {
+  if (glyphIndex_ > glyphs_.Number()) glyphIndex_ = 1;
+  const QImage& strip = glyphs_.Glyph();
+  const int cw = glyphWidth_, gh = strip.height();
+  glyphKey_ = PixelOf(strip, 0, gh - 1);
+  const int sx = (glyphIndex_ - 1) * cw;
+  const int shift = pressed_ ? 1 : 0;
+  c.TransparentCopy(glyphLeft_ + shift, glyphTop_ + shift, strip, {sx, 0, sx + cw, gh}, glyphKey_);
+}
+
+void TDsFancyButton::WriteCaption(TCanvas& c) {
+  const int w = width(), h = height();
+  TRect measure = ClientRect();
+  const int th = c.DrawText(caption_, measure, DT_CALCRECT | DT_WORDBREAK);
+  const TRect text{0, (h - th) / 2, w, (h + th) / 2};
+  auto draw = [&](TColor color, int dx, int dy) {
+    TRect r{text.Left + dx, text.Top + dy, text.Right + dx, text.Bottom + dy};
+    c.Font.Color = color;
+    c.DrawText(caption_, r, DT_CENTER | DT_WORDBREAK);
+  };
+  c.Brush.Style = TBrushStyle::bsClear;
+
+  // The relief copy under the caption, by style, released and pressed.
+  struct Relief {
+    TColor color;
+    int released, pressed;  // offset in both directions
+  };
+  static constexpr Relief kRelief[] = {
+      {clNone, 0, 0},           // txNone
+      {clBtnHighlight, 1, 2},   // txLowered
+      {clBtnHighlight, -1, 0},  // txRaised
+      {clBtnShadow, 2, 3},      // txShadowed
+  };
+  const TTextStyle style = effects_.TextStyle();
+  const Relief& relief = kRelief[int(style)];
+  if (style != TTextStyle::txNone) {
+    const int o = pressed_ ? relief.pressed : relief.released;
+    draw(relief.color, o, o);
+  }
+
+  TColor color;
+  if (!isEnabled())
+    color = style == TTextStyle::txShadowed ? clBtnFace : clBtnShadow;
+  else if (hovering_ && !pressed_)
+    color = effects_.HoverColor();
+  else
+    color = font_.Color;
+  const int o = pressed_ ? 1 : 0;
+  draw(color, o, o);
+}
+
+void TDsFancyButton::paintEvent(QPaintEvent* e) {
+  TGraphicControl::paintEvent(e);
+  // A button never grows beyond 145 x 145: once painted, it shrinks to fit.
+  if (width() > kMaxSize || height() > kMaxSize)
+    QMetaObject::invokeMethod(
+        this, [this] { resize(std::min(width(), kMaxSize), std::min(height(), kMaxSize)); }, Qt::QueuedConnection);
+}
+
+// --- Mouse and state --------------------------------------------------------
+
+void TDsFancyButton::MouseMove(TShiftState, int x, int y) {
+  if (pressed_) return;
+  hovering_ = IsInRegion(x, y);
+  const int index = hovering_ ? 4 : 1;
+  if (index != glyphIndex_) {
+    glyphIndex_ = index;
+    Invalidate();
+  }
+}
+
+void TDsFancyButton::MouseDown(TMouseButton button, TShiftState, int, int) {
+  if (button == TMouseButton::mbRight || !hovering_) return;
+  pressed_ = true;
+  glyphIndex_ = 3;
+  Invalidate();
+}
+
+void TDsFancyButton::MouseUp(TMouseButton button, TShiftState, int, int) {
+  if (button == TMouseButton::mbRight || !hovering_) return;
+  FireClick();
+  pressed_ = false;
+  Invalidate();
+}
+
+void TDsFancyButton::MouseLeave() {
+  glyphIndex_ = isEnabled() ? 1 : 2;
+  hovering_ = false;
+  pressed_ = false;
+  Invalidate();
+}
+
+void TDsFancyButton::changeEvent(QEvent* e) {
+  TGraphicControl::changeEvent(e);
+  if (e->type() != QEvent::EnabledChange) return;
+  Guard([this] {
+    glyphIndex_ = isEnabled() ? 1 : 2;
+    Invalidate();
+  });
+}
+
+// --- Published properties ---------------------------------------------------
+
+namespace {
+
+// None of the button's own properties declares a default; those of the
+// class library's base classes keep theirs.
+const TPublishedProperty kDsFancyButtonProperties[] = {
+    {"Name", TPropertyKind::String, "", ""},
+    {"Tag", TPropertyKind::Integer, "0", "0"},
+    {"Left", TPropertyKind::Integer, nullptr, "0"},
+    {"Top", TPropertyKind::Integer, nullptr, "0"},
+    {"Width", TPropertyKind::Integer, nullptr, "97"},
+    {"Height", TPropertyKind::Integer, nullptr, "25"},
+    {"Cursor", TPropertyKind::Integer, "crDefault", "crDefault"},
+    {"Hint", TPropertyKind::String, "", ""},
+    {"Anchors", TPropertyKind::Set, "[akLeft,akTop]", "[akLeft,akTop]"},
+    {"Constraints.MaxHeight", TPropertyKind::Integer, "0", "0"},
+    {"Constraints.MaxWidth", TPropertyKind::Integer, "0", "0"},
+    {"Constraints.MinHeight", TPropertyKind::Integer, "0", "0"},
+    {"Constraints.MinWidth", TPropertyKind::Integer, "0", "0"},
+    {"Caption", TPropertyKind::String, nullptr, ""},
+    {"DragCursor", TPropertyKind::Integer, "crDrag", "crDrag"},
+    {"DragMode", TPropertyKind::Enum, "dmManual", "dmManual"},
+    {"Enabled", TPropertyKind::Boolean, "True", "True"},
+    {"FancyEffects.LitColor", TPropertyKind::Color, nullptr, "clRed"},
+    {"FancyEffects.UnlitColor", TPropertyKind::Color, nullptr, "clBtnFace"},
+    {"FancyEffects.LampState", TPropertyKind::Boolean, nullptr, "False"},
+    {"FancyEffects.FrameColor", TPropertyKind::Color, nullptr, "clGray"},
+    {"FancyEffects.FrameStyle", TPropertyKind::Enum, nullptr, "fmGradient"},
+    {"FancyEffects.FrameWidth", TPropertyKind::Integer, nullptr, "4"},
+    {"FancyEffects.HoverColor", TPropertyKind::Color, nullptr, "clBlue"},
+    {"FancyEffects.Shape", TPropertyKind::Enum, nullptr, "btnRectangle"},
+    {"FancyEffects.CornerRadius", TPropertyKind::Integer, nullptr, "6"},
+    {"FancyEffects.TextStyle", TPropertyKind::Enum, nullptr, "txNone"},
+    {"FancyEffects.OnEffectChange", TPropertyKind::Event, nullptr, ""},
+    {"Glyphs.Glyph", TPropertyKind::Bitmap, nullptr, ""},
+    {"Glyphs.Layout", TPropertyKind::Enum, nullptr, "lyLeft"},
+    {"Glyphs.Number", TPropertyKind::Integer, nullptr, "1"},
+    {"Glyphs.Distance", TPropertyKind::Integer, nullptr, "0"},
+    {"Glyphs.OnGlyphChange", TPropertyKind::Event, nullptr, ""},
+    {"Font", TPropertyKind::Font, nullptr, ""},
+    {"ParentFont", TPropertyKind::Boolean, "True", "True"},
+    {"ParentShowHint", TPropertyKind::Boolean, "True", "True"},
+    {"PopupMenu", TPropertyKind::String, nullptr, ""},
+    {"ShowHint", TPropertyKind::Boolean, nullptr, "False"},
+    {"Visible", TPropertyKind::Boolean, "True", "True"},
+    {"OnClick", TPropertyKind::Event, nullptr, ""},
+    {"OnDragDrop", TPropertyKind::Event, nullptr, ""},
+    {"OnDragOver", TPropertyKind::Event, nullptr, ""},
+    {"OnEndDrag", TPropertyKind::Event, nullptr, ""},
+    {"OnMouseDown", TPropertyKind::Event, nullptr, ""},
+    {"OnMouseUp", TPropertyKind::Event, nullptr, ""},
+    {"OnMouseMove", TPropertyKind::Event, nullptr, ""},
+};
+
+}  // namespace
+
+const TPublishedClass kDsFancyButtonClass{"TDsFancyButton", kDsFancyButtonProperties};
