@@ -366,6 +366,9 @@ void TDsFancyButton::changeEvent(QEvent* e) {
   if (e->type() != QEvent::EnabledChange) return;
   Guard([this] {
     glyphIndex_ = isEnabled() ? 1 : 2;
+    // A button disabled while held lets go: its release gets no pressed look
+    // back and clicks nothing.
+    if (!isEnabled()) pressed_ = hovering_ = false;
     Invalidate();
   });
 }

@@ -33,12 +33,16 @@ class TEventHook : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched != control_) return false;
     // Qt shows a disabled widget's mouse events to its filters before the
-    // widget drops them; a disabled control has no mouse events.
-    if (!control_->isEnabled()) return false;
+    // widget drops them. A disabled control gets no presses and no moves, but
+    // the release of a press it got still comes, so that no press is left
+    // without its release when a control is disabled while held.
+    const bool enabled = control_->isEnabled();
     switch (e->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
+        if (!enabled) break;
         auto* m = static_cast<QMouseEvent*>(e);
+        held_ |= m->button();
         const bool dbl = e->type() == QEvent::MouseButtonDblClick;
         const TShiftState shift = ShiftStateOf(m->modifiers(), m->buttons()) | (dbl ? TShiftState(ssDouble) : 0u);
         const QPoint p = m->position().toPoint();
@@ -49,16 +53,19 @@ class TEventHook : public QObject {
       }
       case QEvent::MouseButtonRelease: {
         auto* m = static_cast<QMouseEvent*>(e);
+        if (!enabled && !(held_ & m->button())) break;
+        held_ &= ~m->button();
         const QPoint p = m->position().toPoint();
         Fire(events.OnMouseUp, MouseButtonOf(m->button()), ShiftStateOf(m->modifiers(), m->buttons()), p.x(), p.y());
         if (m->button() == Qt::LeftButton) {
-          const bool click = pressedLeft_ && control_->rect().contains(p);
+          const bool click = enabled && pressedLeft_ && control_->rect().contains(p);
           pressedLeft_ = false;
           if (click && !clickSignal_) Fire(events.OnClick);
         }
         break;
       }
       case QEvent::MouseMove: {
+        if (!enabled) break;
         auto* m = static_cast<QMouseEvent*>(e);
         const QPoint p = m->position().toPoint();
         Fire(events.OnMouseMove, ShiftStateOf(m->modifiers(), m->buttons()), p.x(), p.y());
@@ -78,6 +85,7 @@ class TEventHook : public QObject {
   QWidget* control_;
   bool clickSignal_ = false;
   bool pressedLeft_ = false;
+  Qt::MouseButtons held_;  // pressed while the control had them
 };
 
 Qt::CursorShape QtCursor(TCursor c) {

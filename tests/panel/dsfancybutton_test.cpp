@@ -331,6 +331,35 @@ TEST(DsFancyButton, DisabledButtonIgnoresTheMouseAndGreysItsCaption) {
 
   b.setEnabled(true);
   EXPECT_EQ(b.GlyphIndex(), 1);
+
+  // Disabled while held (the board darkens the lamp): the release still
+  // reaches OnMouseUp, so the machine does not see the button stuck down,
+  // but it clicks nothing and the pressed look goes.
+  w.Move(QPoint(50, 12));
+  w.Press(QPoint(50, 12));
+  ASSERT_TRUE(b.Pressed());
+  EXPECT_EQ(w.downs, 1);
+  b.setEnabled(false);
+  EXPECT_FALSE(b.Pressed());
+  w.Release(QPoint(50, 12));
+  EXPECT_EQ(w.ups, 1);
+  EXPECT_EQ(w.clicks, 0);
+  b.setEnabled(true);
+  EXPECT_FALSE(b.Pressed());
+}
+
+// The caption's accelerator clicks an enabled button.
+TEST(DsFancyButton, AcceleratorKeyClicks) {
+  ButtonOnWorkspace w;
+  w.button->SetCaption(QStringLiteral("&Collect"));
+  w.workspace.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w.workspace));
+  QTest::keyClick(&w.workspace, Qt::Key_C, Qt::AltModifier);
+  EXPECT_EQ(w.clicks, 1);
+  w.button->setEnabled(false);
+  QTest::keyClick(&w.workspace, Qt::Key_C, Qt::AltModifier);
+  EXPECT_EQ(w.clicks, 1);
+  EXPECT_EQ(w.downs, 0);
 }
 
 // Picture columns: 1 normal, 2 disabled, 3 down, 4 under the mouse; a column

@@ -118,12 +118,16 @@ TEST(Controls, AssignedMouseEventsFireFirstWithSenderButtonShiftAndPoint) {
   };
   EXPECT_EQ(log, want);
 
-  // A disabled control has no mouse events.
+  // A disabled control gets no presses; one disabled while held still gets
+  // the release of that press, but no click.
   log.clear();
+  Send(&s, QEvent::MouseButtonPress, {3, 4}, Qt::LeftButton);
   s.setEnabled(false);
+  Send(&s, QEvent::MouseButtonRelease, {3, 4}, Qt::LeftButton);
   Send(&s, QEvent::MouseButtonPress, {3, 4}, Qt::LeftButton);
   Send(&s, QEvent::MouseButtonRelease, {3, 4}, Qt::LeftButton);
-  EXPECT_TRUE(log.empty());
+  const std::vector<std::string> disabled = {"down 0 8 3,4", "own down", "up 3,4"};
+  EXPECT_EQ(log, disabled);
 }
 
 TEST(Controls, ButtonsClickWhenTheySayTheyWereClicked) {
