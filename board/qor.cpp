@@ -321,6 +321,7 @@ void SetLedDigits(int32_t, int32_t) {}
 int32_t ReelPosition[kReelCount];
 int32_t OptoInvert[kReelCount];
 int32_t MeterSlideWord = 0;
+int32_t SlideState = 0;
 
 void StepReel(int32_t reel, uint32_t pattern) { IoIndicators.ReelPhase[reel] = static_cast<uint8_t>(pattern); }
 

@@ -73,6 +73,9 @@ void StepReel(int32_t reel, uint32_t pattern);  // nibbles of 0x4800A2/0x4800A4
 uint32_t OptoByte();                            // byte read of 0x480041
 extern int32_t MeterSlideWord;                  // last word written to 0x4800A6
 void MeterSlideWrite(uint32_t word);
+// Payout slide (or casino hopper): 0 idle, 1 pending, 2 driven. The 8255's
+// payout lines set it pending and read it back.
+extern int32_t SlideState;
 
 extern int32_t SampleNumberWritten;  // last byte written to 0x480081
 extern int32_t SoundControlWritten;  // last byte written to 0x480083
@@ -91,5 +94,9 @@ struct TIoIndicators {
   uint16_t Sink;           // SI0-SI15, bit n lit
   int32_t Opto;            // last opto byte read
   uint8_t ReelPhase[kReelCount];  // RL_x0-RL_x3: last pattern written per reel
+  // 8255: the value each port drives on its pins (PIA_x0-PIA_x7, bit n lit),
+  // and the payout lines (PY_*).
+  uint8_t PiaA, PiaB, PiaC;
+  bool PayEn, PayOpto, PayH0, PayH1, PaySld, PayFlg0, PayFlg1;
 };
 extern TIoIndicators IoIndicators;

@@ -33,6 +33,7 @@ inline void RestoreBoardStartState() {
   std::memset(ReelPosition, 0, sizeof ReelPosition);
   std::memset(OptoInvert, 0, sizeof OptoInvert);
   MeterSlideWord = 0;
+  SlideState = 0;
   SampleNumberWritten = 0;
   SoundControlWritten = 0;
   IoIndicators = {};
@@ -41,6 +42,11 @@ inline void RestoreBoardStartState() {
   Level6Counter = 0;
   Level6Fired = false;
   Ppi.Reset();
+  Hopper1Motor = Hopper2Motor = PayoutSense = 0;
+  const int32_t fitted[3] = {1, 0, 0};
+  std::memcpy(HopperFitted, fitted, sizeof HopperFitted);
+  Alpha.Attach(nullptr);
+  Alpha.Reset();
 }
 
 class BoardTest : public ::testing::Test {
