@@ -120,6 +120,15 @@ void TAudioDevice::Mix(uint8_t* out, size_t len) {
     mixSerial_ = serial;
     mixBuffer_ = voice_.load(std::memory_order_acquire);
     mixPosition_ = 0;
+    // Play stamped the end from the moment it was asked; the frames start
+    // sounding only now. Move the stamp so a play that follows the end does
+    // not cut the last period off, unless Play or Stop has changed it since.
+    if (mixBuffer_ != nullptr && kind_ == TKind::Sdl) {
+      int64_t stamped = mixBuffer_->endMicros_.load(std::memory_order_relaxed);
+      if (stamped != 0)
+        mixBuffer_->endMicros_.compare_exchange_strong(stamped, NowMicros() + mixBuffer_->durationMicros_,
+                                                       std::memory_order_relaxed);
+    }
   }
   size_t done = 0;
   if (mixBuffer_ != nullptr) {

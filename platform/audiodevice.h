@@ -2,8 +2,9 @@
 // from the start, one at a time per call to Play.
 //
 // Whether a buffer is playing is answered from a clock, not from the output:
-// Play stamps the moment its last frame is due, and IsPlaying compares that
-// stamp with the clock. That is one atomic load and one clock read, so the
+// Play stamps the moment its last frame is due (the SDL callback moves the
+// stamp to when the first frame actually went out), and IsPlaying compares
+// that stamp with the clock. That is one atomic load and one clock read, so the
 // board may ask during a run slice, and the answer is the same whether the
 // frames go to speakers (Sdl), nowhere (Silent) or nowhere under a clock the
 // caller advances (FakeClock, for tests).
