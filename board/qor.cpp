@@ -5,7 +5,6 @@
 // registers sit behind one out-of-line decode per access kind.
 #include "qor.h"
 
-#include <bit>
 #include <cstring>
 
 #include "cpu.h"
@@ -288,49 +287,3 @@ void BoardResetDevices() {
   DuartReset();
 }
 
-// ---- lamp matrix and LED digits ------------------------------------------------------
-
-int32_t LampData = 0;
-int32_t LedData = 0;
-int32_t LedDigits[16];
-
-void LampStrobe(uint32_t value) {
-  if (!(value & 0x10)) return;
-  const int32_t s = static_cast<int32_t>(value & 0x0F);
-  if (LedDigits[s] != LedData) {
-    LedDigits[s] = LedData;
-    SetLedDigits(s, LedData);
-  }
-  for (uint32_t lines = static_cast<uint32_t>(LampData) & 0xFFFF; lines; lines &= lines - 1) {
-    const int32_t n = 16 * s + std::countr_zero(lines);
-    if (LampTimers[n] == 0) LampOn(n);
-    LampTimers[n] = kLampHoldSteps;
-  }
-  IoIndicators.Source = static_cast<uint16_t>(LampData);
-  IoIndicators.Sink = static_cast<uint16_t>(1u << s);
-}
-
-// The layout's lamp, reel-lamp, button and LED components are driven from
-// these three once the panel is bound to the board.
-void LampOn(int32_t) {}
-void LampOff(int32_t) {}
-void SetLedDigits(int32_t, int32_t) {}
-
-// ---- reels, optos, meters and payout slide ---------------------------------------------
-
-int32_t ReelPosition[kReelCount];
-int32_t OptoInvert[kReelCount];
-int32_t MeterSlideWord = 0;
-int32_t SlideState = 0;
-
-void StepReel(int32_t reel, uint32_t pattern) { IoIndicators.ReelPhase[reel] = static_cast<uint8_t>(pattern); }
-
-uint32_t OptoByte() {
-  uint32_t v = 0;
-  for (int i = 0; i < kReelCount; ++i)
-    if ((OptoInvert[i] != 0) != (ReelPosition[i] == 0)) v |= 1u << i;
-  IoIndicators.Opto = static_cast<int32_t>(v);
-  return v;
-}
-
-void MeterSlideWrite(uint32_t word) { MeterSlideWord = static_cast<int32_t>(word); }

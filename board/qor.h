@@ -55,27 +55,40 @@ extern int32_t LampTimers[kLampCount];
 extern int32_t HopperPulse[2];
 
 // ---- output registers ----------------------------------------------------------
-// The lamp, LED, reel, meter and sound registers decode to these routines;
-// the panel components they drive are bound by the layout.
+// The lamp, LED, reel and meter registers drive the panel components that the
+// layout put in LayoutTables (layouttables.h).
 
 extern int32_t LampData;  // source word, word write to 0x4800A8
 extern int32_t LedData;   // segment byte, byte write to 0x4800AB
-extern int32_t LedDigits[16];
+extern int32_t LedDigits[16];  // the segment byte last sent on each strobe
 void LampStrobe(uint32_t value);  // byte write to 0x4800AF
 void LampOn(int32_t lamp);
 void LampOff(int32_t lamp);
 void SetLedDigits(int32_t strobe, int32_t segments);
 
 inline constexpr int kReelCount = 6;
+// Row-lamp bits each reel shows: 4 bottom, 2 middle, 1 top.
+extern int32_t ReelLamps[kReelCount];
 extern int32_t ReelPosition[kReelCount];  // 0-47, 0 is the opto's index position
+extern int32_t ReelPhase[kReelCount];     // last valid phase pattern, 0 before the first
 extern int32_t OptoInvert[kReelCount];
 void StepReel(int32_t reel, uint32_t pattern);  // nibbles of 0x4800A2/0x4800A4
 uint32_t OptoByte();                            // byte read of 0x480041
-extern int32_t MeterSlideWord;                  // last word written to 0x4800A6
-void MeterSlideWrite(uint32_t word);
-// Payout slide (or casino hopper): 0 idle, 1 pending, 2 driven. The 8255's
-// payout lines set it pending and read it back.
+
+// Meters 0-4, counted on the odometers of the accounting roles cash in, cash
+// out, tokens in, tokens out and refill; MeterNumbers says which meter each
+// role counts.
+inline constexpr int kMeterCount = 5;
+extern int32_t MeterActive[kMeterCount];  // driven since the last all-off write
+extern int32_t MeterNumbers[kMeterCount];
+// The I/O monitor's odometers of the five roles (MtrCIN, MtrCOUT, MtrTIN,
+// MtrTOUT, MtrRefill), which hold the meter readings; the monitor attaches
+// them. A role without an odometer counts nothing.
+class TOdometer;
+extern TOdometer* MeterOdometers[kMeterCount];
+// The payout slide: 0 idle, 1 pulse pending, 2 driven.
 extern int32_t SlideState;
+void MeterSlideWrite(uint32_t word);  // word write to 0x4800A6
 
 extern int32_t SampleNumberWritten;  // last byte written to 0x480081
 extern int32_t SoundControlWritten;  // last byte written to 0x480083
@@ -94,9 +107,5 @@ struct TIoIndicators {
   uint16_t Sink;           // SI0-SI15, bit n lit
   int32_t Opto;            // last opto byte read
   uint8_t ReelPhase[kReelCount];  // RL_x0-RL_x3: last pattern written per reel
-  // 8255: the value each port drives on its pins (PIA_x0-PIA_x7, bit n lit),
-  // and the payout lines (PY_*).
-  uint8_t PiaA, PiaB, PiaC;
-  bool PayEn, PayOpto, PayH0, PayH1, PaySld, PayFlg0, PayFlg1;
 };
 extern TIoIndicators IoIndicators;

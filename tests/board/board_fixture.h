@@ -7,6 +7,7 @@
 
 #include "cpu.h"
 #include "hrdware.h"
+#include "layouttables.h"
 #include "qor.h"
 
 // Puts every board record back to its start values.
@@ -30,10 +31,17 @@ inline void RestoreBoardStartState() {
   LampData = 0;
   LedData = 0;
   std::memset(LedDigits, 0, sizeof LedDigits);
+  std::memset(ReelLamps, 0, sizeof ReelLamps);
   std::memset(ReelPosition, 0, sizeof ReelPosition);
+  std::memset(ReelPhase, 0, sizeof ReelPhase);
   std::memset(OptoInvert, 0, sizeof OptoInvert);
-  MeterSlideWord = 0;
+  std::memset(MeterActive, 0, sizeof MeterActive);
+  const int32_t meters[kMeterCount] = {0, 1, 2, 3, 4};
+  std::memcpy(MeterNumbers, meters, sizeof MeterNumbers);
+  std::memset(MeterOdometers, 0, sizeof MeterOdometers);
   SlideState = 0;
+  LayoutTables = {};
+  BoardBindTables();
   SampleNumberWritten = 0;
   SoundControlWritten = 0;
   IoIndicators = {};
@@ -42,11 +50,6 @@ inline void RestoreBoardStartState() {
   Level6Counter = 0;
   Level6Fired = false;
   Ppi.Reset();
-  Hopper1Motor = Hopper2Motor = PayoutSense = 0;
-  const int32_t fitted[3] = {1, 0, 0};
-  std::memcpy(HopperFitted, fitted, sizeof HopperFitted);
-  Alpha.Attach(nullptr);
-  Alpha.Reset();
 }
 
 class BoardTest : public ::testing::Test {
