@@ -206,14 +206,16 @@ bool FillSampleBuffer(TSoundBuffer* buffer, size_t offset, const void* source, s
   return SoundDevice && SoundDevice->Fill(buffer, offset, source, count);
 }
 
-// CurrentSample is only ever set to an index that has a buffer.
+// CurrentSample is only ever set to an index that has a buffer; the checks
+// keep that promise local (and let the optimiser see it).
 int32_t SoundReady() {
   if (CurrentSample <= 0) return 1;
-  return SoundDevice->IsPlaying(SampleBuffers[CurrentSample]) ? 0 : 1;
+  const TSoundBuffer* buffer = SampleBuffers[CurrentSample];
+  return buffer && SoundDevice->IsPlaying(buffer) ? 0 : 1;
 }
 
 void StopSample() {
-  if (CurrentSample > 0) SoundDevice->Stop(SampleBuffers[CurrentSample]);
+  if (CurrentSample > 0 && SampleBuffers[CurrentSample]) SoundDevice->Stop(SampleBuffers[CurrentSample]);
   CurrentSample = 0;
 }
 
