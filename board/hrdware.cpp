@@ -1,39 +1,238 @@
 #include "hrdware.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "cpu.h"
+#include "fruitalpha.h"
 #include "qor.h"
 
 // ---- 8255 parallel port --------------------------------------------------------
 
 T8255 Ppi;
 
-void T8255::Reset() {
+int32_t Hopper1Motor = 0;
+int32_t Hopper2Motor = 0;
+int32_t PayoutSense = 0;
+int32_t HopperFitted[3] = {1, 0, 0};
+
+namespace {
+
+// The level a port drives on its pins: the latch where the bit is an
+// output, 1 where it is not.
+inline uint32_t DrivenPins(int32_t latch, int32_t outMask) {
+  return static_cast<uint32_t>((latch & outMask) | (~outMask & 0xFF)) & 0xFF;
+}
+
+// What a port read returns: the pins on its input bits, the latch on bits
+// that are outputs only. The pins are sampled only when the port has an
+// input bit, since sampling them has side effects.
+template <uint32_t (T8255::*Input)()>
+inline uint32_t PortRead(T8255& p, int32_t inMask, int32_t latch, int32_t outMask) {
+  const uint32_t pins = inMask ? (p.*Input)() & static_cast<uint32_t>(inMask) : 0;
+  return (pins | static_cast<uint32_t>(latch & outMask & ~inMask)) & 0xFF;
+}
+
+// Sets the input bits of a mask within the given half, clearing them in the
+// matching output mask (or the other way round).
+inline void SetDirection(int32_t& inMask, int32_t& outMask, int32_t bits, bool input) {
+  if (input) {
+    inMask |= bits;
+    outMask &= ~bits;
+  } else {
+    inMask &= ~bits;
+    outMask |= bits;
+  }
+}
+
+}  // namespace
+
+void T8255::SetMode(uint32_t mode, bool refresh) {
+  GroupAMode = static_cast<int32_t>((mode >> 5) & 3);
+  GroupBMode = static_cast<int32_t>((mode >> 2) & 1);
+  if (GroupAMode == 1 || GroupBMode == 1) return;  // strobed modes: not modelled
+
+  if (GroupAMode == 0) {
+    SetDirection(InMaskA, OutMaskA, 0xFF, mode & 0x10);
+    SetDirection(InMaskC, OutMaskC, 0xF0, mode & 0x08);
+  } else {  // bidirectional port A: handshake lines on port C
+    InMaskA = OutMaskA = 0xFF;
+    InMaskC = 0xF7;
+    OutMaskC = 0xFF;
+  }
+  SetDirection(InMaskB, OutMaskB, 0xFF, mode & 0x02);
+  SetDirection(InMaskC, OutMaskC, 0x0F, mode & 0x01);
+
   LatchA = LatchB = LatchC = 0;
-  Control = 0x9B;  // all three ports inputs
+  if (refresh) {
+    OutputA();
+    OutputB();
+    OutputC();
+  }
 }
 
 uint32_t T8255::Read(uint32_t port) {
   switch (port & 3) {
-    case 0: return static_cast<uint32_t>(LatchA) & 0xFF;
-    case 1: return static_cast<uint32_t>(LatchB) & 0xFF;
-    case 2: return static_cast<uint32_t>(LatchC) & 0xFF;
-    default: return static_cast<uint32_t>(Control) & 0xFF;
+    case 0: return PortRead<&T8255::InputA>(*this, InMaskA, LatchA, OutMaskA);
+    case 1: return PortRead<&T8255::InputB>(*this, InMaskB, LatchB, OutMaskB);
+    case 2: return PortRead<&T8255::InputC>(*this, InMaskC, LatchC, OutMaskC);
+    default: return 0xFF;  // control register
   }
 }
 
 void T8255::Write(uint32_t port, uint32_t value) {
   const int32_t v = static_cast<int32_t>(value & 0xFF);
   switch (port & 3) {
-    case 0: LatchA = v; break;
-    case 1: LatchB = v; break;
-    case 2: LatchC = v; break;
-    default: Control = v; break;
+    case 0:
+      LatchA = v;
+      OutputA();
+      break;
+    case 1:
+      LatchB = v;
+      OutputB();
+      break;
+    case 2:
+      LatchC = v;
+      OutputC();
+      break;
+    default:
+      if (v & 0x80) {
+        SetMode(static_cast<uint32_t>(v & 0x7F), true);
+      } else {  // port C bit set/reset
+        const int32_t bit = 1 << ((v >> 1) & 7);
+        LatchC = (v & 1) ? LatchC | bit : LatchC & ~bit;
+        OutputC();
+      }
+      break;
   }
 }
 
+uint32_t T8255::InputA() { return 0xFF; }
+
+uint32_t T8255::InputB() {
+  const bool wave1 = HopperPulse[0] & 0x20, wave2 = HopperPulse[1] & 0x20;
+  uint32_t v = 0xED;  // bits 1 and 4 low, 2, 5, 6 and 7 high
+  if (wave1 && HopperFitted[0] && Hopper1Motor) v &= ~0x01u;
+  if (wave2 && ((HopperFitted[1] && Hopper2Motor) || (HopperFitted[2] && SlideState != 0))) v &= ~0x08u;
+  if (PayoutSense) v ^= 0x09;
+  IoIndicators.PayFlg0 = wave1;
+  IoIndicators.PayFlg1 = wave2;
+  return v;
+}
+
+uint32_t T8255::InputC() {
+  uint32_t v = 0xF0;  // bits 0-3 low
+  if (PanelSwitches & 0x20) v &= ~0x20u;  // "Top Up" held
+  if (HopperFitted[0]) v &= ~0x40u;
+  if (HopperFitted[1]) v &= ~0x10u;
+  if (SlideState == 1 && !HopperFitted[2]) {  // the slide reports its payout once
+    SlideState = 0;
+    IoIndicators.PaySld = false;
+    v &= ~0x80u;
+  }
+  if (PayoutSense) v |= 0x80;
+  return v;
+}
+
+void T8255::OutputA() {
+  const uint32_t v = DrivenPins(LatchA, OutMaskA);
+  Hopper1Motor = static_cast<int32_t>(v & 1);
+  if (v & 0x10) {
+    SlideState = 1;
+    IoIndicators.PaySld = true;
+  }
+  Hopper2Motor = static_cast<int32_t>((v >> 6) & 1);
+  PayoutSense = static_cast<int32_t>((v >> 7) & 1);
+  TIoIndicators& io = IoIndicators;
+  io.PiaA = static_cast<uint8_t>(v);
+  io.PayH0 = v & 0x01;
+  io.PayEn = v & 0x10;
+  io.PayH1 = v & 0x40;
+  io.PayOpto = v & 0x80;
+}
+
+void T8255::OutputB() { IoIndicators.PiaB = static_cast<uint8_t>(DrivenPins(LatchB, OutMaskB)); }
+
+void T8255::OutputC() {
+  const uint32_t v = DrivenPins(LatchC, OutMaskC);
+  if (v & 0x04) Alpha.Clock(static_cast<int32_t>(v & 1), static_cast<int32_t>((v >> 1) & 1));
+  else Alpha.Reset();
+  IoIndicators.PiaC = static_cast<uint8_t>(v);
+}
+
 // ---- alphanumeric display controller ---------------------------------------------
+
+TOKIAlpha Alpha;
+
+void TOKIAlpha::Reset() {
+  BitCount = 0;
+  LastClock = 0;
+  ShiftReg = 0;
+  Cursor = 15;
+  Brightness = 32;
+  std::memset(Text, ' ', sizeof Text);
+  std::memset(Dots, ' ', sizeof Dots);
+}
+
+void TOKIAlpha::Clock(int32_t clock, int32_t data) {
+  if (clock == LastClock) return;
+  if (LastClock == 1) {  // falling edge: shift in one bit, MSB first
+    if (data) ShiftReg |= 0x80 >> BitCount;
+    ++BitCount;
+  }
+  LastClock = clock;
+  if (BitCount == 8) {
+    Execute(static_cast<uint32_t>(ShiftReg));
+    BitCount = 0;
+    ShiftReg = 0;
+  }
+}
+
+void TOKIAlpha::Attach(TFruitAlpha* display) {
+  Display = display;
+  Push();
+}
+
+void TOKIAlpha::Execute(uint32_t c) {
+  if (c < 0x80) {  // character
+    if (Cursor < 0 || Cursor > 15) return;
+    const char ch = CharTable[c & 0x3F];
+    if (ch == '.' || ch == ',') {  // lights the point of the character before the cursor
+      Dots[(Cursor - 1) & 15] = '.';
+      if (Display) Display->SetDecimals(std::string_view(Dots, sizeof Dots));
+      return;
+    }
+    Dots[Cursor] = ' ';
+    Text[Cursor] = ch;
+    Push();
+    ++Cursor;
+  } else if ((c & 0xE0) == 0xA0) {  // cursor
+    Cursor = static_cast<int32_t>((c + 1) & 15);
+  } else if ((c & 0xE0) == 0xE0) {  // brightness
+    Brightness = static_cast<int32_t>(c & 0x1F);
+    if (Display)
+      Display->SetDispColor(AlphaBlend(ColorToRGB(Display->UnLitColor()), ColorToRGB(Display->LitColor()), Brightness));
+  }
+}
+
+void TOKIAlpha::Push() {
+  if (!Display) return;
+  Display->SetText(std::string_view(Text, sizeof Text));
+  Display->SetDecimals(std::string_view(Dots, sizeof Dots));
+}
+
+uint32_t AlphaBlend(uint32_t unlit, uint32_t lit, int32_t brightness) {
+  const uint32_t b = static_cast<uint32_t>(brightness);
+  uint32_t colour = 0;
+  for (uint32_t shift = 0; shift < 24; shift += 8) {
+    const uint32_t u = (unlit >> shift) & 0xFF, l = (lit >> shift) & 0xFF;
+    // Truncates towards the unlit end when it is the darker, else towards the lit one.
+    const uint32_t c = u < l ? u + (l - u) * b / 31 : l + (u - l) * (31 - b) / 31;
+    colour |= c << shift;
+  }
+  return colour;
+}
 
 // ---- 68681 DUART ------------------------------------------------------------------
 

@@ -86,7 +86,8 @@ extern int32_t MeterNumbers[kMeterCount];
 // them. A role without an odometer counts nothing.
 class TOdometer;
 extern TOdometer* MeterOdometers[kMeterCount];
-// The payout slide: 0 idle, 1 pulse pending, 2 driven.
+// Payout slide (or casino hopper): 0 idle, 1 pending, 2 driven. The 8255's
+// payout lines set it pending and read it back.
 extern int32_t SlideState;
 void MeterSlideWrite(uint32_t word);  // word write to 0x4800A6
 
@@ -107,5 +108,9 @@ struct TIoIndicators {
   uint16_t Sink;           // SI0-SI15, bit n lit
   int32_t Opto;            // last opto byte read
   uint8_t ReelPhase[kReelCount];  // RL_x0-RL_x3: last pattern written per reel
+  // 8255: the value each port drives on its pins (PIA_x0-PIA_x7, bit n lit),
+  // and the payout lines (PY_*).
+  uint8_t PiaA, PiaB, PiaC;
+  bool PayEn, PayOpto, PayH0, PayH1, PaySld, PayFlg0, PayFlg1;
 };
 extern TIoIndicators IoIndicators;

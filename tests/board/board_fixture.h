@@ -50,6 +50,11 @@ inline void RestoreBoardStartState() {
   Level6Counter = 0;
   Level6Fired = false;
   Ppi.Reset();
+  Hopper1Motor = Hopper2Motor = PayoutSense = 0;
+  const int32_t fitted[3] = {1, 0, 0};
+  std::memcpy(HopperFitted, fitted, sizeof HopperFitted);
+  Alpha.Attach(nullptr);
+  Alpha.Reset();
 }
 
 class BoardTest : public ::testing::Test {
