@@ -61,42 +61,13 @@ void TFruitLamp::Paint() {
 }
 
 // Published properties, in stream order: none has a declared default.
-static const TPublishedProperty kFruitLampProperties[] = {
+static constexpr auto kFruitLampProperties = JoinProperties(std::array<TPublishedProperty, 6>{{
     {"OnChange", TPropertyKind::Event, nullptr, ""},
     {"State", TPropertyKind::Enum, nullptr, "slOff"},
     {"OffImage", TPropertyKind::Bitmap, nullptr, ""},
     {"OnImage1", TPropertyKind::Bitmap, nullptr, ""},
     {"OnImage2", TPropertyKind::Bitmap, nullptr, ""},
     {"Transparent", TPropertyKind::Boolean, nullptr, "False"},
-    {"Align", TPropertyKind::Enum, "alNone", "alNone"},
-    {"Color", TPropertyKind::Color, "clBtnFace", "clBtnFace"},
-    {"DragCursor", TPropertyKind::Integer, "crDrag", "crDrag"},
-    {"DragMode", TPropertyKind::Enum, "dmManual", "dmManual"},
-    {"Enabled", TPropertyKind::Boolean, "True", "True"},
-    {"Font", TPropertyKind::Font, nullptr, ""},
-    {"ParentColor", TPropertyKind::Boolean, "True", "True"},
-    {"ParentFont", TPropertyKind::Boolean, "True", "True"},
-    {"ParentShowHint", TPropertyKind::Boolean, "True", "True"},
-    {"PopupMenu", TPropertyKind::String, nullptr, ""},
-    {"ShowHint", TPropertyKind::Boolean, nullptr, "False"},
-    {"Visible", TPropertyKind::Boolean, "True", "True"},
-    {"OnClick", TPropertyKind::Event, nullptr, ""},
-    {"OnDblClick", TPropertyKind::Event, nullptr, ""},
-    {"OnDragDrop", TPropertyKind::Event, nullptr, ""},
-    {"OnDragOver", TPropertyKind::Event, nullptr, ""},
-    {"OnEndDrag", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseDown", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseMove", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseUp", TPropertyKind::Event, nullptr, ""},
-    {"OnPaint", TPropertyKind::Event, nullptr, ""},
-    {"Name", TPropertyKind::String, "", ""},
-    {"Tag", TPropertyKind::Integer, "0", "0"},
-    {"Left", TPropertyKind::Integer, nullptr, "0"},
-    {"Top", TPropertyKind::Integer, nullptr, "0"},
-    {"Width", TPropertyKind::Integer, nullptr, "105"},
-    {"Height", TPropertyKind::Integer, nullptr, "105"},
-    {"Cursor", TPropertyKind::Integer, "crDefault", "crDefault"},
-    {"Hint", TPropertyKind::String, "", ""},
-};
+}}, kCustomControlProperties);
 extern const TPublishedClass kFruitLampClass;
 const TPublishedClass kFruitLampClass{"TFruitLamp", kFruitLampProperties};

@@ -316,7 +316,7 @@ void TQORReel::Paint() {
 // Published properties, in stream order. WinlineThickness, DarkLevel and
 // Winlines declare defaults other than their constructor values, so a stream
 // that left them out at those defaults reads back the constructor's.
-static const TPublishedProperty kQORReelProperties[] = {
+static constexpr auto kQORReelProperties = JoinProperties(std::array<TPublishedProperty, 15>{{
     {"Position", TPropertyKind::Integer, "0", "0"},
     {"Lamped", TPropertyKind::Boolean, "True", "True"},
     {"NumStops", TPropertyKind::Integer, "24", "24"},
@@ -332,35 +332,6 @@ static const TPublishedProperty kQORReelProperties[] = {
     {"Lamps", TPropertyKind::Integer, nullptr, "0"},
     {"Offset", TPropertyKind::Integer, nullptr, "0"},
     {"DarkLevel", TPropertyKind::Integer, "100", "0"},
-    {"Align", TPropertyKind::Enum, "alNone", "alNone"},
-    {"Color", TPropertyKind::Color, "clBtnFace", "clBtnFace"},
-    {"DragCursor", TPropertyKind::Integer, "crDrag", "crDrag"},
-    {"DragMode", TPropertyKind::Enum, "dmManual", "dmManual"},
-    {"Enabled", TPropertyKind::Boolean, "True", "True"},
-    {"Font", TPropertyKind::Font, nullptr, ""},
-    {"ParentColor", TPropertyKind::Boolean, "True", "True"},
-    {"ParentFont", TPropertyKind::Boolean, "True", "True"},
-    {"ParentShowHint", TPropertyKind::Boolean, "True", "True"},
-    {"PopupMenu", TPropertyKind::String, nullptr, ""},
-    {"ShowHint", TPropertyKind::Boolean, nullptr, "False"},
-    {"Visible", TPropertyKind::Boolean, "True", "True"},
-    {"OnClick", TPropertyKind::Event, nullptr, ""},
-    {"OnDblClick", TPropertyKind::Event, nullptr, ""},
-    {"OnDragDrop", TPropertyKind::Event, nullptr, ""},
-    {"OnDragOver", TPropertyKind::Event, nullptr, ""},
-    {"OnEndDrag", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseDown", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseMove", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseUp", TPropertyKind::Event, nullptr, ""},
-    {"OnPaint", TPropertyKind::Event, nullptr, ""},
-    {"Name", TPropertyKind::String, "", ""},
-    {"Tag", TPropertyKind::Integer, "0", "0"},
-    {"Left", TPropertyKind::Integer, nullptr, "0"},
-    {"Top", TPropertyKind::Integer, nullptr, "0"},
-    {"Width", TPropertyKind::Integer, nullptr, "105"},
-    {"Height", TPropertyKind::Integer, nullptr, "105"},
-    {"Cursor", TPropertyKind::Integer, "crDefault", "crDefault"},
-    {"Hint", TPropertyKind::String, "", ""},
-};
+}}, kCustomControlProperties);
 extern const TPublishedClass kQORReelClass;
 const TPublishedClass kQORReelClass{"TQORReel", kQORReelProperties};

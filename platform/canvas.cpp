@@ -164,38 +164,31 @@ void TCanvas::FillRect(const TRect& r) {
   p.fillRect(r.ToQRect(), ToQColor(Brush.Color));
 }
 
-void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+QPainter* TCanvas::BeginShape(int x1, int y1, int x2, int y2, QRect& box) {
   QPainter& p = Painter();
-  if (!p.isActive() || Pen.Mode == TPenMode::pmNop) return;
+  if (!p.isActive() || Pen.Mode == TPenMode::pmNop) return nullptr;
   SetupMode(p);
   SetupFill(p);
   SetupPen(p, false);
   // With a pen this covers the whole box; without one, one pixel less each way.
-  const QRect box = ShapeBox(x1, y1, x2, y2, 1);
-  if (box.width() < 0 || box.height() < 0) return;
-  p.drawRect(box);
+  box = ShapeBox(x1, y1, x2, y2, 1);
+  if (box.width() < 0 || box.height() < 0) return nullptr;
+  return &p;
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  QRect box;
+  if (QPainter* p = BeginShape(x1, y1, x2, y2, box)) p->drawRect(box);
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-  QPainter& p = Painter();
-  if (!p.isActive() || Pen.Mode == TPenMode::pmNop) return;
-  SetupMode(p);
-  SetupFill(p);
-  SetupPen(p, false);
-  const QRect box = ShapeBox(x1, y1, x2, y2, 1);
-  if (box.width() < 0 || box.height() < 0) return;
-  p.drawEllipse(box);
+  QRect box;
+  if (QPainter* p = BeginShape(x1, y1, x2, y2, box)) p->drawEllipse(box);
 }
 
 void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
-  QPainter& p = Painter();
-  if (!p.isActive() || Pen.Mode == TPenMode::pmNop) return;
-  SetupMode(p);
-  SetupFill(p);
-  SetupPen(p, false);
-  const QRect box = ShapeBox(x1, y1, x2, y2, 1);
-  if (box.width() < 0 || box.height() < 0) return;
-  p.drawRoundedRect(box, std::abs(w) / 2.0, std::abs(h) / 2.0);
+  QRect box;
+  if (QPainter* p = BeginShape(x1, y1, x2, y2, box)) p->drawRoundedRect(box, std::abs(w) / 2.0, std::abs(h) / 2.0);
 }
 
 void TCanvas::Polygon(std::span<const QPoint> points) {

@@ -145,6 +145,8 @@ class TCanvas {
   bool SetupPen(QPainter& p, bool forLine);
   void SetupFill(QPainter& p);
   void SetupMode(QPainter& p);
+  // Sets up the painter for a filled shape in the box; nullptr when nothing is to be drawn.
+  QPainter* BeginShape(int x1, int y1, int x2, int y2, QRect& box);
   QFont QtFont() const { return Font.ToQFont(); }
 
   QImage* image_;
