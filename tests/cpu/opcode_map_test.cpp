@@ -59,6 +59,24 @@ TEST(WholeOpcodeMap, GroupsAndUnclaimedWords) {
   int sum = 0;
   for (int n : unclaimed) sum += n;
   EXPECT_EQ(sum, 9955);
+
+  // The dispatch summary counts 9924 unclaimed words and 546 arithmetic
+  // patterns because it also counts 17 patterns of 31 words that only later
+  // models decode: TST.W/L An, TST d16(PC)/d8(PC,Xn)/#imm and CMPI
+  // d16(PC)/d8(PC,Xn). The TST and CMPI tables give them no handler, so here
+  // they stay unclaimed; either way they take the illegal-instruction
+  // exception at the same cost.
+  std::vector<uint32_t> laterTstCmpi;
+  for (uint32_t size : {1u, 2u})
+    for (uint32_t r = 0; r < 8; ++r) laterTstCmpi.push_back(0x4A08 | size << 6 | r);
+  for (uint32_t size : {0u, 1u, 2u}) {
+    for (uint32_t ea : {0x3Au, 0x3Bu, 0x3Cu}) laterTstCmpi.push_back(0x4A00 | size << 6 | ea);
+    for (uint32_t ea : {0x3Au, 0x3Bu}) laterTstCmpi.push_back(0x0C00 | size << 6 | ea);
+  }
+  ASSERT_EQ(laterTstCmpi.size(), 31u);
+  for (uint32_t w : laterTstCmpi) EXPECT_EQ(rows[w].entry, nullptr) << std::hex << w;
+  EXPECT_EQ(sum - static_cast<int>(laterTstCmpi.size()), 9924);
+  EXPECT_EQ(OpcodesArith().size() + OpcodesMulDivBcd().size() + 17, 546u);
 }
 
 // objdump decodes every 68000 instruction; the words we leave to the
