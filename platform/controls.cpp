@@ -184,13 +184,13 @@ TCanvas& TGraphicControl::Canvas() {
 }
 
 void TGraphicControl::Invalidate() {
-  dirty_ = QRegion(rect());
+  dirty_ = true;
   update();
 }
 
 void TGraphicControl::Repaint() {
   if (surface_.size() != size()) resizeEvent(nullptr);
-  dirty_ = QRegion();
+  dirty_ = false;
   RunPaint(ClientRect());
   update();
 }
@@ -208,11 +208,9 @@ void TGraphicControl::RunPaint(const TRect& area) {
 
 void TGraphicControl::paintEvent(QPaintEvent* e) {
   if (surface_.size() != size()) resizeEvent(nullptr);
-  const QRegion todo = e->region() & dirty_;
-  if (!todo.isEmpty()) {
-    const QRect area = todo.boundingRect();
-    dirty_ -= area;
-    RunPaint(TRect::FromQRect(area));
+  if (dirty_) {
+    dirty_ = false;
+    RunPaint(ClientRect());
   }
   if (canvas_) canvas_->End();
   if (surface_.isNull()) return;
@@ -247,7 +245,7 @@ void TGraphicControl::resizeEvent(QResizeEvent*) {
   canvas_.emplace(surface_);
   canvas_->Pen = pen, canvas_->Brush = brush, canvas_->Font = font;
   canvas_->MoveTo(penPos.x(), penPos.y());
-  dirty_ = QRegion(rect());
+  dirty_ = true;
   Guard([this] { Resized(); });
 }
 

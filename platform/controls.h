@@ -115,7 +115,10 @@ class TGraphicControl : public QWidget {
   bool inPaint_ = false;
   QImage surface_;
   std::optional<TCanvas> canvas_;
-  QRegion dirty_;
+  // The picture must be painted afresh at the next paint event. A flag, not
+  // a region: the board invalidates lamps inside run slices, where nothing
+  // may allocate.
+  bool dirty_ = true;
 };
 
 // A windowed container with its own opaque surface.
