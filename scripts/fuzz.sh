@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and UBSan) and runs
+# each for the given number of seconds (default 60).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+scripts/install-deps.sh
+if ! command -v clang++ > /dev/null; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get install -y --no-install-recommends clang
+fi
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DKORV_SANITIZE=ON -DKORV_FUZZ=ON -DKORV_BUILD_BENCH=OFF
+cmake --build build/fuzz --target korv_fuzz_sound_rom korv_fuzz_disassembler
+for t in korv_fuzz_sound_rom korv_fuzz_disassembler; do
+  mkdir -p "build/fuzz/corpus/$t"
+  "build/fuzz/tests/fuzz/$t" -max_total_time="$seconds" "build/fuzz/corpus/$t"
+done
