@@ -1,7 +1,9 @@
 // The core's speed on a fixed mixed workload: the C test programs, each run
-// from reset to its STOP, looped. Prints emulated instructions and cycles,
-// host seconds and emulated MIPS. For host instructions per emulated
-// instruction, run it under callgrind collecting CpuRun only (see README).
+// from reset to its STOP, looped, on the benchmark's plain board. Prints
+// emulated instructions and cycles, host seconds and emulated MIPS. For host
+// instructions per emulated instruction, run it under callgrind collecting
+// the timed rounds only (see README):
+//   valgrind --tool=callgrind --toggle-collect='TimedRounds*' korv_cpu_bench 2
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +12,7 @@
 #include <vector>
 
 #include "cpu.h"
-#include "test_board.h"
+#include "plain_board.h"
 
 namespace {
 
@@ -31,7 +33,38 @@ bool Load(const std::string& name, Image& out) {
   return true;
 }
 
+void Start(const Image& img) {
+  std::memcpy(plainboard::Memory, img.bytes.data(), img.bytes.size());
+  CpuReset();
+}
+
+// The plain board does not count instructions, so a first pass runs each
+// program one instruction per slice (a budget of 1 runs exactly one).
+uint64_t CountInstructions(const std::vector<Image>& images) {
+  uint64_t n = 0;
+  for (const Image& img : images) {
+    Start(img);
+    for (; !CpuState.STOPPED; ++n) CpuRun(1);
+  }
+  return n;
+}
+
 }  // namespace
+
+// The timed run: whole slices, as the run loop gives them.
+[[gnu::noinline]] uint64_t TimedRounds(const std::vector<Image>& images, int rounds) {
+  uint64_t cycles = 0;
+  for (int r = 0; r < rounds; ++r) {
+    for (const Image& img : images) {
+      Start(img);
+      while (!CpuState.STOPPED) {
+        CpuRun(750000);
+        cycles += static_cast<uint64_t>(CpuCyclesRun());
+      }
+    }
+  }
+  return cycles;
+}
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
@@ -44,25 +77,11 @@ int main(int argc, char** argv) {
     }
     images.push_back(std::move(img));
   }
-  auto& board = testboard::Board();
-  board.logging = false;
-  board.plain = true;
+  const uint64_t instructions = CountInstructions(images) * static_cast<uint64_t>(rounds);
 
-  uint64_t cycles = 0;
-  const int ticksBefore = board.tickCount;
   const auto start = std::chrono::steady_clock::now();
-  for (int r = 0; r < rounds; ++r) {
-    for (const Image& img : images) {
-      std::memcpy(board.memory.data(), img.bytes.data(), img.bytes.size());
-      CpuReset();
-      while (!CpuState.STOPPED) {
-        CpuRun(750000);
-        cycles += static_cast<uint64_t>(CpuCyclesRun());
-      }
-    }
-  }
+  const uint64_t cycles = TimedRounds(images, rounds);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const uint64_t instructions = static_cast<uint64_t>(board.tickCount - ticksBefore);
   std::printf("rounds               %d\n", rounds);
   std::printf("emulated instructions %llu\n", static_cast<unsigned long long>(instructions));
   std::printf("emulated cycles       %llu\n", static_cast<unsigned long long>(cycles));

@@ -29,38 +29,42 @@ inline uint32_t SignExtend16(uint32_t v) { return static_cast<uint32_t>(static_c
 
 // ---- bus -------------------------------------------------------------------
 
-inline uint32_t CpuFetchWord() {
+// The bus wrappers sit in every handler; a call to one of them would cost as
+// much as the access itself.
+#define KORV_ALWAYS_INLINE [[gnu::always_inline]] inline
+
+KORV_ALWAYS_INLINE uint32_t CpuFetchWord() {
   uint32_t w = BoardReadWord(CpuState.PC & kAddrMask) & 0xFFFF;
   CpuState.PC += 2;
   return w;
 }
-inline uint32_t CpuFetchLong() {
+KORV_ALWAYS_INLINE uint32_t CpuFetchLong() {
   uint32_t l = BoardReadLong(CpuState.PC & kAddrMask);
   CpuState.PC += 4;
   return l;
 }
-inline uint32_t CpuReadByte(uint32_t a) { return BoardReadByte(a & kAddrMask) & 0xFF; }
-inline uint32_t CpuReadWord(uint32_t a) { return BoardReadWord(a & kAddrMask) & 0xFFFF; }
-inline uint32_t CpuReadLong(uint32_t a) { return BoardReadLong(a & kAddrMask); }
-inline void CpuWriteByte(uint32_t a, uint32_t v) { BoardWriteByte(a & kAddrMask, v & 0xFF); }
-inline void CpuWriteWord(uint32_t a, uint32_t v) { BoardWriteWord(a & kAddrMask, v & 0xFFFF); }
-inline void CpuWriteLong(uint32_t a, uint32_t v) { BoardWriteLong(a & kAddrMask, v); }
+KORV_ALWAYS_INLINE uint32_t CpuReadByte(uint32_t a) { return BoardReadByte(a & kAddrMask) & 0xFF; }
+KORV_ALWAYS_INLINE uint32_t CpuReadWord(uint32_t a) { return BoardReadWord(a & kAddrMask) & 0xFFFF; }
+KORV_ALWAYS_INLINE uint32_t CpuReadLong(uint32_t a) { return BoardReadLong(a & kAddrMask); }
+KORV_ALWAYS_INLINE void CpuWriteByte(uint32_t a, uint32_t v) { BoardWriteByte(a & kAddrMask, v & 0xFF); }
+KORV_ALWAYS_INLINE void CpuWriteWord(uint32_t a, uint32_t v) { BoardWriteWord(a & kAddrMask, v & 0xFFFF); }
+KORV_ALWAYS_INLINE void CpuWriteLong(uint32_t a, uint32_t v) { BoardWriteLong(a & kAddrMask, v); }
 
-template <int SZ> inline uint32_t CpuRead(uint32_t a) {
+template <int SZ> KORV_ALWAYS_INLINE uint32_t CpuRead(uint32_t a) {
   if constexpr (SZ == 1) return CpuReadByte(a);
   else if constexpr (SZ == 2) return CpuReadWord(a);
   else return CpuReadLong(a);
 }
-template <int SZ> inline void CpuWrite(uint32_t a, uint32_t v) {
+template <int SZ> KORV_ALWAYS_INLINE void CpuWrite(uint32_t a, uint32_t v) {
   if constexpr (SZ == 1) CpuWriteByte(a, v);
   else if constexpr (SZ == 2) CpuWriteWord(a, v);
   else CpuWriteLong(a, v);
 }
 
-inline void CpuPushWord(uint32_t v) { REG_A(7) -= 2; CpuWriteWord(REG_A(7), v); }
-inline void CpuPushLong(uint32_t v) { REG_A(7) -= 4; CpuWriteLong(REG_A(7), v); }
-inline uint32_t CpuPullWord() { REG_A(7) += 2; return CpuReadWord(REG_A(7) - 2); }
-inline uint32_t CpuPullLong() { REG_A(7) += 4; return CpuReadLong(REG_A(7) - 4); }
+KORV_ALWAYS_INLINE void CpuPushWord(uint32_t v) { REG_A(7) -= 2; CpuWriteWord(REG_A(7), v); }
+KORV_ALWAYS_INLINE void CpuPushLong(uint32_t v) { REG_A(7) -= 4; CpuWriteLong(REG_A(7), v); }
+KORV_ALWAYS_INLINE uint32_t CpuPullWord() { REG_A(7) += 2; return CpuReadWord(REG_A(7) - 2); }
+KORV_ALWAYS_INLINE uint32_t CpuPullLong() { REG_A(7) += 4; return CpuReadLong(REG_A(7) - 4); }
 
 // Brief index extension word: register in bits 15-12, long index in bit 11,
 // bits 10-8 ignored, signed displacement in bits 7-0.

@@ -3,6 +3,20 @@
 
 static bool OpcodeTablesBuilt = false;
 
+// CyclesLeft -= cycles; true while cycles remain. On x86-64 this is one
+// subtract into memory whose flags decide the loop, where the compiler would
+// load, subtract, store and test again.
+static inline bool ChargeCycles(int32_t cycles) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  bool more;
+  asm("subl %2, %0" : "+m"(CyclesLeft), "=@ccg"(more) : "r"(cycles));
+  return more;
+#else
+  CyclesLeft -= cycles;
+  return CyclesLeft > 0;
+#endif
+}
+
 bool CpuTablesBuilt() { return OpcodeTablesBuilt; }
 
 // Kept out of line so a profiler can count the run loop on its own, and
@@ -19,14 +33,14 @@ bool CpuTablesBuilt() { return OpcodeTablesBuilt; }
   CyclesRequested = budget;
   CyclesLeft = budget - static_cast<int32_t>(s.INT_CYCLES);
   s.INT_CYCLES = 0;
+  uint32_t opcode;
   do {
     BoardTick();
     s.PPC = s.PC;
-    const uint32_t opcode = CpuFetchWord();
+    opcode = CpuFetchWord();
     s.OPCODE = opcode;
     OpcodeJumpTable[opcode]();
-    CyclesLeft -= OpcodeCycles[opcode];
-  } while (CyclesLeft > 0);
+  } while (ChargeCycles(OpcodeCycles[opcode]));
   s.PPC = s.PC;
   CyclesLeft -= static_cast<int32_t>(s.INT_CYCLES);
   s.INT_CYCLES = 0;

@@ -19,7 +19,6 @@ TestBoard& Board() { return g_board; }
 void Reset() {
   TestBoard& b = g_board;
   std::fill(b.memory.begin(), b.memory.end(), 0);
-  b.plain = false;
   b.log.clear();
   b.logging = true;
   b.resetDevicesCount = 0;
@@ -82,7 +81,7 @@ int32_t Step() {
   return CpuCyclesRun();
 }
 
-[[gnu::noinline, gnu::cold]] static uint32_t Read(int size, uint32_t a) {
+static uint32_t Read(int size, uint32_t a) {
   TestBoard& b = g_board;
   uint32_t v = size == 1 ? b.Peek8(a) : size == 2 ? b.Peek16(a) : b.Peek32(a);
   if (b.readOverride)
@@ -91,7 +90,7 @@ int32_t Step() {
   return v;
 }
 
-[[gnu::noinline, gnu::cold]] static void Write(int size, uint32_t a, uint32_t v) {
+static void Write(int size, uint32_t a, uint32_t v) {
   TestBoard& b = g_board;
   if (b.logging) b.log.push_back({Kind::Write, size, a, v});
   if (size == 1) b.Poke8(a, static_cast<uint8_t>(v));
@@ -103,54 +102,17 @@ int32_t Step() {
 
 using namespace testboard;
 
-// The plain board's fast path: memory only (addresses arrive masked to 24 bits).
-static inline bool Plain(uint32_t) { return g_board.plain; }
-static inline const uint8_t* At(uint32_t a) { return g_board.memory.data() + a; }
-
-uint32_t BoardReadByte(uint32_t a) { return Plain(a) ? *At(a) : Read(1, a); }
-uint32_t BoardReadWord(uint32_t a) {
-  if (Plain(a)) {
-    const uint8_t* p = At(a);
-    return static_cast<uint32_t>(p[0]) << 8 | p[1];
-  }
-  return Read(2, a);
-}
-uint32_t BoardReadLong(uint32_t a) {
-  if (Plain(a)) {
-    const uint8_t* p = At(a);
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
-  }
-  return Read(4, a);
-}
-void BoardWriteByte(uint32_t a, uint32_t v) {
-  if (Plain(a)) g_board.memory[a] = static_cast<uint8_t>(v);
-  else Write(1, a, v);
-}
-void BoardWriteWord(uint32_t a, uint32_t v) {
-  if (Plain(a)) {
-    uint8_t* p = g_board.memory.data() + a;
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
-  } else {
-    Write(2, a, v);
-  }
-}
-void BoardWriteLong(uint32_t a, uint32_t v) {
-  if (Plain(a)) {
-    uint8_t* p = g_board.memory.data() + a;
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-  } else {
-    Write(4, a, v);
-  }
-}
+uint32_t BoardReadByte(uint32_t a) { return Read(1, a); }
+uint32_t BoardReadWord(uint32_t a) { return Read(2, a); }
+uint32_t BoardReadLong(uint32_t a) { return Read(4, a); }
+void BoardWriteByte(uint32_t a, uint32_t v) { Write(1, a, v); }
+void BoardWriteWord(uint32_t a, uint32_t v) { Write(2, a, v); }
+void BoardWriteLong(uint32_t a, uint32_t v) { Write(4, a, v); }
 
 void BoardTick() {
   TestBoard& b = Board();
   ++b.tickCount;
-  if (!b.plain && b.onTick) b.onTick();  // the plain board only counts
+  if (b.onTick) b.onTick();
 }
 
 int32_t BoardIntAck(int32_t level) {

@@ -23,14 +23,9 @@ std::string ToString(const BusCall& c);
 std::string ToString(const std::vector<BusCall>& calls);
 
 struct TestBoard {
-  // 16 MB, plus three bytes so that the plain board's word and long accesses
-  // at the very top need no wrap test (they reach the spare bytes instead).
-  std::vector<uint8_t> memory = std::vector<uint8_t>(0x1000003, 0);
+  std::vector<uint8_t> memory = std::vector<uint8_t>(0x1000000, 0);
   std::vector<BusCall> log;
   bool logging = true;
-  // No log and no hooks at all: reads and writes go straight to memory. The
-  // benchmark's setting; tests keep the default.
-  bool plain = false;
   int resetDevicesCount = 0;
   int tickCount = 0;
   // Called by BoardTick when set.
