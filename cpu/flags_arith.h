@@ -32,12 +32,18 @@ template <int SZ, bool EXT> inline void StoreZ(uint32_t r) {
 }
 
 // N, V and C of a difference d - s (- x), given as a 64-bit value whose
-// bits above the size hold the borrow; X is left to the caller.
+// bits above the size hold the borrow; X is left to the caller. For bytes
+// and words the 32-bit difference already holds the borrow, and N and C come
+// from one shift of it.
 template <int SZ> inline uint32_t SubNvc(uint32_t s, uint32_t d, uint64_t wide) {
   const uint32_t r = static_cast<uint32_t>(wide);
   CpuState.SR_V = ((s ^ d) & (r ^ d)) >> kToBit7<SZ>;
-  CpuState.SR_N = r >> kToBit7<SZ>;
-  CpuState.SR_C = static_cast<uint32_t>(wide >> kToBit7<SZ>);
+  if constexpr (SZ == 4) {
+    CpuState.SR_N = r >> kToBit7<SZ>;
+    CpuState.SR_C = static_cast<uint32_t>(wide >> kToBit7<SZ>);
+  } else {
+    CpuState.SR_N = CpuState.SR_C = r >> kToBit7<SZ>;
+  }
   return CpuState.SR_C;
 }
 
@@ -48,8 +54,12 @@ template <int SZ, bool EXT = false> inline uint32_t CpuFlagsAdd(uint32_t s, uint
   const uint64_t wide = uint64_t{s} + d + flags_detail::ExtendIn<EXT>();
   const uint32_t r = static_cast<uint32_t>(wide);
   CpuState.SR_V = ((s ^ r) & (d ^ r)) >> kToBit7<SZ>;
-  CpuState.SR_N = r >> kToBit7<SZ>;
-  CpuState.SR_C = CpuState.SR_X = static_cast<uint32_t>(wide >> kToBit7<SZ>);
+  if constexpr (SZ == 4) {
+    CpuState.SR_N = r >> kToBit7<SZ>;
+    CpuState.SR_C = CpuState.SR_X = static_cast<uint32_t>(wide >> kToBit7<SZ>);
+  } else {  // the carry is bit 8 or 16 of the 32-bit sum: one shift gives N, C and X
+    CpuState.SR_N = CpuState.SR_C = CpuState.SR_X = r >> kToBit7<SZ>;
+  }
   flags_detail::StoreZ<SZ, EXT>(r);
   return r;
 }
