@@ -93,6 +93,29 @@ uint32_t AlphaBlend(uint32_t unlit, uint32_t lit, int32_t brightness);
 
 // ---- 68681 DUART ------------------------------------------------------------------
 
+// Timer calls since the counter last moved, 0-15. Kept as the distance
+// below 16, so the step the tick makes before every instruction is one
+// add whose zero result says the counter moves; it reads and assigns as
+// the plain count.
+class TDuartDivider {
+ public:
+  constexpr operator uint32_t() const { return static_cast<uint32_t>(Left + 16); }
+  // A count above 15 moves the counter at the next call, as 15 does.
+  constexpr TDuartDivider& operator=(uint32_t count) {
+    Left = count < 16 ? static_cast<int32_t>(count) - 16 : -1;
+    return *this;
+  }
+  // Counts one call; true on the 16th, which starts the count again.
+  bool Step() {
+    if (++Left != 0) [[likely]] return false;
+    Left = -16;
+    return true;
+  }
+
+ private:
+  int32_t Left = -16;
+};
+
 // Registers as the 68681 data sheet names them. ISR bits: 0 transmitter A
 // ready, 1 receiver A ready, 3 counter/timer ready, 4 transmitter B ready.
 struct TDuartState {
@@ -108,7 +131,7 @@ struct TDuartState {
   uint8_t OPCR, CSRA, CSRB, CRA, CRB, THRA, THRB, ACR;
   uint8_t IMR;
   uint8_t CTUR, CTLR;
-  uint32_t Divider;  // timer calls since the counter last moved, 0-15
+  TDuartDivider Divider;
   uint8_t MrPointerA, MrPointerB;
   uint32_t Counter;
   uint8_t CounterRunning;
@@ -126,9 +149,7 @@ void DuartWrite(uint32_t reg, uint32_t value);
 // every instruction, so the common case stays inline.
 void DuartCounterStep(uint32_t amount);
 inline void DuartTimerTick(uint32_t amount) {
-  if (++DuartState.Divider < 16) return;
-  DuartState.Divider = 0;
-  DuartCounterStep(amount);
+  if (DuartState.Divider.Step()) [[unlikely]] DuartCounterStep(amount);
 }
 // Level 5 is requested while these share a bit.
 inline bool DuartIrqPending() { return (DuartState.ISR & DuartState.IMR) != 0; }

@@ -56,14 +56,24 @@ namespace {
 // the rest of the instruction that made it.
 int32_t MemBreakHeld = 0;
 
-inline void MemBreakCompare(uint32_t address) {
-  if (address == static_cast<uint32_t>(MemBreakAddress) && MemBreakAddress != -1) [[unlikely]] {
-    MemBreakHit = 1;
-    MemBreakHeld = 1;
-    CpuEndSlice();
-  } else {
+// An address equal to MemBreakAddress; disarmed (-1) it is no hit.
+[[gnu::noinline]] void MemBreakMatch() {
+  if (MemBreakAddress == -1) {
     MemBreakHit &= MemBreakHeld;
+    return;
   }
+  MemBreakHit = 1;
+  MemBreakHeld = 1;
+  CpuEndSlice();
+}
+
+// A miss clears a hit unless the instruction under way made it; with no hit
+// standing, which is nearly always, it stores nothing.
+inline void MemBreakCompare(uint32_t address) {
+  if (address == static_cast<uint32_t>(MemBreakAddress)) [[unlikely]]
+    MemBreakMatch();
+  else if (MemBreakHit) [[unlikely]]
+    MemBreakHit = MemBreakHeld;
 }
 
 inline uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
@@ -261,20 +271,30 @@ void CycleGates(int32_t cycles) {
   for (int32_t& p : HopperPulse) p = (p + 1) & 0xFF;
 }
 
+// The program counter equals PcBreakAddress; disarmed (-1) it is no hit.
+[[gnu::noinline]] void PcBreakMatch() {
+  if (PcBreakAddress == -1) {
+    PcBreakHit = 0;
+    return;
+  }
+  PcBreakHit = 1;
+  CpuEndSlice();
+}
+
 }  // namespace
 
+// Before every instruction: the common path is a few compares, with each
+// rare case behind its own branch.
 void BoardTick() {
   DuartTimerTick(2);
-  if (DuartIrqPending()) CpuSetIrq(5);
+  if (DuartIrqPending()) [[unlikely]] CpuSetIrq(5);
   const int32_t cycles = CpuCyclesRun();
   if ((cycles & 0x3FF) == 0) [[unlikely]] CycleGates(cycles);
   MemBreakHeld = 0;
-  if (CpuState.PC == static_cast<uint32_t>(PcBreakAddress) && PcBreakAddress != -1) [[unlikely]] {
-    PcBreakHit = 1;
-    CpuEndSlice();
-  } else {
+  if (CpuState.PC == static_cast<uint32_t>(PcBreakAddress)) [[unlikely]]
+    PcBreakMatch();
+  else
     PcBreakHit = 0;
-  }
 }
 
 int32_t BoardIntAck(int32_t level) {
