@@ -6,6 +6,9 @@
 #include "qor.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cpu.h"
 #include "hrdware.h"
@@ -45,7 +48,7 @@ int32_t MemBreakHit = 0;
 int32_t PcBreakAddress = -1;
 int32_t PcBreakHit = 0;
 
-int32_t LampTimers[kLampCount];
+alignas(64) int32_t LampTimers[kLampCount];
 int32_t HopperPulse[2];
 
 TIoIndicators IoIndicators;
@@ -261,11 +264,46 @@ void BoardWriteLong(uint32_t a, uint32_t v) {
 
 namespace {
 
+// Ages the timers n .. end-1 one by one: a lamp that goes dark calls LampOff
+// at once, before the next timer is aged.
+void AgeLampsInOrder(int32_t n, int32_t end) {
+  for (; n < end; ++n)
+    if (LampTimers[n] > 0 && --LampTimers[n] == 0) LampOff(n);
+}
+
+// Ages every lit lamp by one step, in lamp-number order. Done sixteen timers
+// at a time: a group in which no timer is at 1 turns no lamp off, so it is
+// aged in vector registers; only a group with a lamp going dark takes the
+// ordered loop.
+void AgeLamps() {
+#if defined(__SSE2__)
+  constexpr int32_t kGroup = 16;
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1);
+  for (int32_t base = 0; base < kLampCount; base += kGroup) {
+    __m128i* t = reinterpret_cast<__m128i*>(LampTimers + base);
+    __m128i aged[4], ending = zero;
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+      const __m128i v = _mm_load_si128(t + i);
+      aged[i] = _mm_add_epi32(v, _mm_cmpgt_epi32(v, zero));  // -1 where lit
+      ending = _mm_or_si128(ending, _mm_cmpeq_epi32(v, one));
+    }
+    if (_mm_movemask_epi8(ending) == 0) [[likely]] {
+#pragma GCC unroll 4
+      for (int i = 0; i < 4; ++i) _mm_store_si128(t + i, aged[i]);
+    } else {
+      AgeLampsInOrder(base, base + kGroup);
+    }
+  }
+#else
+  AgeLampsInOrder(0, kLampCount);
+#endif
+}
+
 // Runs when the cycles charged in the slice are a multiple of 1024.
 void CycleGates(int32_t cycles) {
   if ((cycles & 0x7FF) == 0) {
-    for (int32_t n = 0; n < kLampCount; ++n)
-      if (LampTimers[n] > 0 && --LampTimers[n] == 0) LampOff(n);
+    AgeLamps();
     Level6Tick(1);
   }
   for (int32_t& p : HopperPulse) p = (p + 1) & 0xFF;

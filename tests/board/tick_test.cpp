@@ -87,6 +87,25 @@ TEST_F(TickTest, StrobedLampHoldsFor49AgeingSteps) {
   EXPECT_EQ(LampTimers[19], 0);  // dark timers stay at 0
 }
 
+TEST_F(TickTest, AgeingStepsEveryTimerAndDarkensExactlyTheLampsReachingZero) {
+  // Dark, negative and lit timers on every strobe; on even strobes some lamps
+  // go dark, on odd ones none. The reel row lamps (0-5, 16-21, 32-37) show
+  // which lamps LampOff was called for.
+  const int32_t evenKinds[4] = {-1, 0, 1, 2}, oddKinds[4] = {-1, 0, 2, kLampHoldSteps};
+  int32_t before[kLampCount];
+  for (int32_t n = 0; n < kLampCount; ++n) before[n] = LampTimers[n] = (n / 16 % 2 ? oddKinds : evenKinds)[n % 4];
+  for (int32_t& bits : ReelLamps) bits = 7;
+  TickAt(0);
+  for (int32_t n = 0; n < kLampCount; ++n) EXPECT_EQ(LampTimers[n], before[n] > 0 ? before[n] - 1 : before[n]) << n;
+  const int32_t rowLamps[kReelCount][3] = {{0, 1, 2}, {3, 4, 5}, {16, 17, 18}, {19, 20, 21}, {32, 33, 34}, {35, 36, 37}};
+  for (int r = 0; r < kReelCount; ++r) {
+    int32_t lit = 0;
+    for (int row = 0; row < 3; ++row)
+      if (before[rowLamps[r][row]] != 1) lit |= 4 >> row;
+    EXPECT_EQ(ReelLamps[r], lit) << r;
+  }
+}
+
 TEST_F(TickTest, StrobeLightsTheLinesOfItsSink) {
   BoardWriteWord(0x4800A8, 0x0005);
   BoardWriteByte(0x4800AF, 0x0F);  // bit 4 clear: nothing happens
