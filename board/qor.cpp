@@ -139,10 +139,11 @@ constexpr int kCoinCell = 9;
   return static_cast<uint32_t>(value) & 0xFF;
 }
 
+// The input bytes, which a game polls most, are decoded first.
 [[gnu::noinline]] uint32_t ReadByteDevice(uint32_t a) {
-  if (a - kPpiBase < 8) return Ppi.Read((a - kPpiBase) >> 1) & 0xFF;
-  if (a - kDuartBase < 0x20) return DuartRead((a - kDuartBase) >> 1) & 0xFF;
   if (a - kInputBase < kInputEnd - kInputBase) return InputRead(a);
+  if (a - kDuartBase < 0x20) return DuartRead((a - kDuartBase) >> 1) & 0xFF;
+  if (a - kPpiBase < 8) return Ppi.Read((a - kPpiBase) >> 1) & 0xFF;
   if (a == kOpto) return OptoByte();
   if (a == kSoundStatus) return static_cast<uint32_t>(SoundReady()) & 0xFF;
   if (a == kZeroByte) return 0;
@@ -150,13 +151,15 @@ constexpr int kCoinCell = 9;
   return RomStorage[a];  // undecoded, below 0x480086
 }
 
+// The lamp strobe and LED data, written on every pass of the lamp
+// multiplexing, are decoded first.
 [[gnu::noinline]] void WriteByteDevice(uint32_t a, uint32_t v) {
-  if (a - kPpiBase < 8) Ppi.Write((a - kPpiBase) >> 1, v);
+  if (a == kStrobe) LampStrobe(v);
+  else if (a == kLedDataByte) LedData = static_cast<int32_t>(v);
   else if (a - kDuartBase < 0x20) DuartWrite((a - kDuartBase) >> 1, v);
-  else if (a == kStrobe) LampStrobe(v);
+  else if (a - kPpiBase < 8) Ppi.Write((a - kPpiBase) >> 1, v);
   else if (a == kSampleNumber) SampleNumberWrite(v);
   else if (a == kSoundControl) SoundControlWrite(v);
-  else if (a == kLedDataByte) LedData = static_cast<int32_t>(v);
 }
 
 [[gnu::noinline]] void WriteWordAboveRam(uint32_t a, uint32_t v) {
@@ -241,8 +244,8 @@ void BoardWriteByte(uint32_t a, uint32_t v) {
 void BoardWriteWord(uint32_t a, uint32_t v) {
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize - 1) {
-    RamStorage[o] = static_cast<uint8_t>(v >> 8);
-    RamStorage[o + 1] = static_cast<uint8_t>(v);
+    const uint16_t be = __builtin_bswap16(static_cast<uint16_t>(v));
+    std::memcpy(RamStorage + o, &be, sizeof be);
     return;
   }
   WriteWordAboveRam(a, v & 0xFFFF);
@@ -251,10 +254,8 @@ void BoardWriteWord(uint32_t a, uint32_t v) {
 void BoardWriteLong(uint32_t a, uint32_t v) {
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize - 3) {
-    RamStorage[o] = static_cast<uint8_t>(v >> 24);
-    RamStorage[o + 1] = static_cast<uint8_t>(v >> 16);
-    RamStorage[o + 2] = static_cast<uint8_t>(v >> 8);
-    RamStorage[o + 3] = static_cast<uint8_t>(v);
+    const uint32_t be = __builtin_bswap32(v);
+    std::memcpy(RamStorage + o, &be, sizeof be);
     return;
   }
   WriteLongAboveRam(a, v);
