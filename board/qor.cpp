@@ -208,6 +208,18 @@ constexpr int kCoinCell = 9;
 }  // namespace
 
 // ---- bus routines ------------------------------------------------------------------
+//
+// The word and long reads carry every opcode, extension word and vector
+// fetch; in the whole-program build their ROM and RAM paths are inlined into
+// the core's handlers. The byte routines, with the breakpoint compare, and
+// the writes stay calls: inlined they cost more in the handlers than the call.
+
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC warns that an external function may not be inlinable; across units
+// only the whole-program build inlines them, as intended.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+#endif
 
 uint32_t BoardReadByte(uint32_t a) {
   MemBreakCompare(a);
@@ -217,19 +229,23 @@ uint32_t BoardReadByte(uint32_t a) {
   return ReadByteDevice(a);
 }
 
-uint32_t BoardReadWord(uint32_t a) {
+[[gnu::always_inline]] uint32_t BoardReadWord(uint32_t a) {
   if (a < kRamBase) return Be16(RomStorage + a);
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize - 1) return Be16(RamStorage + o);
   return ReadWordAboveRam(a);
 }
 
-uint32_t BoardReadLong(uint32_t a) {
+[[gnu::always_inline]] uint32_t BoardReadLong(uint32_t a) {
   if (a < kRamBase) return Be32(RomStorage + a);
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize - 3) return Be32(RamStorage + o);
   return ReadLongAboveRam(a);
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void BoardWriteByte(uint32_t a, uint32_t v) {
   MemBreakCompare(a);
