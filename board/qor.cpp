@@ -84,14 +84,6 @@ inline uint32_t Be32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
-// A byte of plain memory: RAM inside the window, the ROM buffer below
-// 0x480086 elsewhere (what a byte read there returns, without its devices).
-// Used for word and long accesses that run past the last byte of RAM.
-uint32_t PlainByte(uint32_t a) {
-  const uint32_t o = a - kRamBase;
-  return o < kRamImageSize ? RamStorage[o] : RomStorage[a];
-}
-
 // ---- memory map addresses ----
 
 constexpr uint32_t kDuartBase = 0x480000;  // 16 registers on odd and even bytes
@@ -184,21 +176,6 @@ constexpr int kCoinCell = 9;
   }
 }
 
-// Word and long reads past the fast paths: the last bytes of RAM, whose
-// missing bytes read as byte reads there would, and everything above RAM,
-// where nothing answers and the bus returns the address. A word read gets
-// a word, so the opcode table and the disassembler stay in range.
-[[gnu::noinline]] uint32_t ReadWordAboveRam(uint32_t a) {
-  if (a - kRamBase < kRamImageSize) return static_cast<uint32_t>(RamStorage[a - kRamBase]) << 8 | PlainByte(a + 1);
-  return a & 0xFFFF;
-}
-
-[[gnu::noinline]] uint32_t ReadLongAboveRam(uint32_t a) {
-  if (a - kRamBase < kRamImageSize)
-    return PlainByte(a) << 24 | PlainByte(a + 1) << 16 | PlainByte(a + 2) << 8 | PlainByte(a + 3);
-  return a;
-}
-
 [[gnu::noinline]] void WriteLongAboveRam(uint32_t a, uint32_t v) {
   // Only the bytes that fall inside RAM are stored; long writes reach nothing else.
   for (uint32_t o = a - kRamBase, i = 0; i < 4 && o + i < kRamImageSize; ++i)
@@ -229,18 +206,27 @@ uint32_t BoardReadByte(uint32_t a) {
   return ReadByteDevice(a);
 }
 
+// Above RAM nothing answers a word or long read and the bus returns the
+// address (a word read gets a word, so the opcode table and the disassembler
+// stay in range). A read over the last bytes of RAM takes the bytes past its
+// end as byte reads there would: from the ROM buffer. No path makes a call,
+// so a handler with one of these inlined needs no registers saved.
 [[gnu::always_inline]] uint32_t BoardReadWord(uint32_t a) {
   if (a < kRamBase) return Be16(RomStorage + a);
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize - 1) return Be16(RamStorage + o);
-  return ReadWordAboveRam(a);
+  if (o != kRamImageSize - 1) return a & 0xFFFF;
+  return static_cast<uint32_t>(RamStorage[o]) << 8 | RomStorage[kRamBase + kRamImageSize];
 }
 
 [[gnu::always_inline]] uint32_t BoardReadLong(uint32_t a) {
   if (a < kRamBase) return Be32(RomStorage + a);
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize - 3) return Be32(RamStorage + o);
-  return ReadLongAboveRam(a);
+  if (o >= kRamImageSize) return a;
+  const uint32_t inRam = kRamImageSize - o;  // 1-3 bytes
+  return Be32(RamStorage + kRamImageSize - 4) << (8 * (4 - inRam)) |
+         Be32(RomStorage + kRamBase + kRamImageSize) >> (8 * inRam);
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
