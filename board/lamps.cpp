@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "colorlamp.h"
 #include "dsfancybutton.h"
@@ -118,6 +121,36 @@ void DarkenLamp(Lamp* lamp, int32_t n) {
     lamp->SetState(LampTimers[TagLamp1(tag)] > 0 ? slLamp1 : slOff);
 }
 
+// When none of the strobed lines of a strobe's sixteen timers is dark,
+// reloads their timers and returns true: no lamp comes on, so the lines need
+// no visit one by one. Returns false, having changed nothing, when a lamp
+// lights up.
+bool ReloadLitLamps(int32_t* timers, uint32_t lines) {
+#if defined(__SSE2__)
+  __m128i* t = reinterpret_cast<__m128i*>(timers);  // 64-byte aligned rows
+  const __m128i all = _mm_set1_epi32(static_cast<int32_t>(lines)), zero = _mm_setzero_si128();
+  __m128i strobed[4], dark = zero;
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    const int32_t b = 1 << (4 * i);
+    const __m128i bits = _mm_setr_epi32(b, b << 1, b << 2, b << 3);
+    strobed[i] = _mm_cmpeq_epi32(_mm_and_si128(all, bits), bits);
+    dark = _mm_or_si128(dark, _mm_and_si128(strobed[i], _mm_cmpeq_epi32(_mm_load_si128(t + i), zero)));
+  }
+  if (_mm_movemask_epi8(dark) != 0) return false;
+  const __m128i hold = _mm_set1_epi32(kLampHoldSteps);
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i)
+    _mm_store_si128(t + i, _mm_or_si128(_mm_andnot_si128(strobed[i], _mm_load_si128(t + i)), _mm_and_si128(strobed[i], hold)));
+  return true;
+#else
+  for (uint32_t rest = lines; rest; rest &= rest - 1)
+    if (timers[std::countr_zero(rest)] == 0) return false;
+  for (; lines; lines &= lines - 1) timers[std::countr_zero(lines)] = kLampHoldSteps;
+  return true;
+#endif
+}
+
 }  // namespace
 
 void BoardBindTables() {
@@ -140,10 +173,13 @@ void LampStrobe(uint32_t value) {
     LedDigits[s] = LedData;
     SetLedDigits(s, LedData);
   }
-  for (uint32_t lines = static_cast<uint32_t>(LampData) & 0xFFFF; lines; lines &= lines - 1) {
-    const int32_t n = 16 * s + std::countr_zero(lines);
-    if (LampTimers[n] == 0) LampOn(n);
-    LampTimers[n] = kLampHoldSteps;
+  const uint32_t strobed = static_cast<uint32_t>(LampData) & 0xFFFF;
+  if (!ReloadLitLamps(LampTimers + 16 * s, strobed)) {
+    for (uint32_t lines = strobed; lines; lines &= lines - 1) {
+      const int32_t n = 16 * s + std::countr_zero(lines);
+      if (LampTimers[n] == 0) LampOn(n);
+      LampTimers[n] = kLampHoldSteps;
+    }
   }
   IoIndicators.Source = static_cast<uint16_t>(LampData);
   IoIndicators.Sink = static_cast<uint16_t>(1u << s);

@@ -47,10 +47,11 @@ extern int32_t PcBreakHit;
 // ---- tick-driven state -------------------------------------------------------
 
 // Hold timers of the 16 x 16 lamp matrix (lamp = strobe * 16 + source bit):
-// 0 dark, 1-49 lit; aged by the tick every 2048 cycles.
+// 0 dark, 1-49 lit; aged by the tick every 2048 cycles. Aligned so that a
+// strobe's sixteen timers can be worked on in vector registers.
 inline constexpr int kLampCount = 256;
 inline constexpr int32_t kLampHoldSteps = 49;
-extern int32_t LampTimers[kLampCount];
+alignas(64) extern int32_t LampTimers[kLampCount];
 // Coin-out pulse counters of hoppers 1 and 2 (0-255); bit 5 is the opto wave.
 extern int32_t HopperPulse[2];
 

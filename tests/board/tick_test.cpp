@@ -106,6 +106,23 @@ TEST_F(TickTest, AgeingStepsEveryTimerAndDarkensExactlyTheLampsReachingZero) {
   }
 }
 
+TEST_F(TickTest, StrobeReloadsItsLinesAndLightsOnlyDarkOnes) {
+  // Strobe 2: lamps 32-34 are reel 4's rows (bits 4, 2, 1), 35-37 reel 5's.
+  const int32_t start[16] = {5, 0, 7, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 2};
+  std::memcpy(LampTimers + 32, start, sizeof start);
+  BoardWriteWord(0x4800A8, 1u << 0 | 1u << 2 | 1u << 8);  // lit lamps only
+  BoardWriteByte(0x4800AF, 0x12);
+  const int32_t reloaded[16] = {49, 0, 49, 0, 0, 0, 0, 0, 49, 0, 0, 0, 0, 0, 0, 2};
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(LampTimers[32 + i], reloaded[i]) << i;
+  EXPECT_EQ(ReelLamps[4], 0);  // nothing came on
+  BoardWriteWord(0x4800A8, 1u << 1 | 1u << 2 | 1u << 3);  // two dark lamps among them
+  BoardWriteByte(0x4800AF, 0x12);
+  const int32_t lit[16] = {49, 49, 49, 49, 0, 0, 0, 0, 49, 0, 0, 0, 0, 0, 0, 2};
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(LampTimers[32 + i], lit[i]) << i;
+  EXPECT_EQ(ReelLamps[4], 2);  // lamp 33 came on; lamp 34 was lit already
+  EXPECT_EQ(ReelLamps[5], 4);  // lamp 35
+}
+
 TEST_F(TickTest, StrobeLightsTheLinesOfItsSink) {
   BoardWriteWord(0x4800A8, 0x0005);
   BoardWriteByte(0x4800AF, 0x0F);  // bit 4 clear: nothing happens
