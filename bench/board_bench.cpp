@@ -36,6 +36,8 @@ uint64_t InstructionsBetween(const ProgramCounts& a, const ProgramCounts& b) {
          2ull * (b.level6 - a.level6);
 }
 
+volatile int32_t OpaqueZero = 0;
+
 bool LoadProgram() {
   std::ifstream f(KORV_BENCH_IMAGE, std::ios::binary);
   if (!f) {
@@ -48,6 +50,10 @@ bool LoadProgram() {
   std::copy(image.begin(), image.end(), RomImage);
   InputPorts[14] = 1;
   InputPorts[9] = 0xFF;
+  // The program's windows write the switches; read through a volatile here so
+  // that the whole-program build cannot treat them as constants.
+  PanelSwitches = OpaqueZero;
+  for (int i = 0; i < 4; ++i) SystemSwitchInputs[i] += OpaqueZero;
   // Both breakpoints armed on addresses the program never reaches, as while
   // debugging; this also keeps the compares in a whole-program build.
   PcBreakAddress = 0x3FFFFE;
@@ -59,8 +65,12 @@ bool LoadProgram() {
 
 }  // namespace
 
+// As the run loop does: a slice, then a look at the breakpoints.
 extern "C" [[gnu::noinline]] void RunSlices(int slices) {
-  for (int i = 0; i < slices; ++i) CpuRun(kSliceCycles);
+  for (int i = 0; i < slices; ++i) {
+    CpuRun(kSliceCycles);
+    if (PcBreakHit || MemBreakHit) [[unlikely]] std::abort();  // never armed where the program goes
+  }
 }
 
 static void BM_BoardSlice(benchmark::State& state) {
