@@ -26,6 +26,7 @@ alignas(64) uint8_t RamStorage[kRamImageSize];
 
 uint8_t* RomImage = nullptr;
 uint8_t* RamImage = nullptr;
+bool ProgramLoaded = false;
 
 void BoardCreateImages() {
   if (RomImage) return;

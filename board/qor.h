@@ -17,6 +17,11 @@ extern uint8_t* RomImage;
 extern uint8_t* RamImage;
 // Creates both images, zero-filled. Does nothing when they already exist.
 void BoardCreateImages();
+// Set once the program ROM loader has built the program image and reset the
+// processor; never cleared. The run loop, Step, Walk and the interrupt
+// buttons touch the processor only while it is set. RomImage alone does not
+// say so: the loader creates it before reading the files.
+extern bool ProgramLoaded;
 
 // ---- inputs ----------------------------------------------------------------
 
