@@ -1,0 +1,4 @@
+#include "runhooks.h"
+
+void (*IoMonitorRefresh)() = nullptr;
+void (*IoMonitorClearMemo)() = nullptr;
