@@ -165,6 +165,7 @@ TDebugForm::TDebugForm(QWidget* parent)
   grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid->setWordWrap(false);
+  grid->setTextElideMode(Qt::ElideNone);  // two digits fill a 20-pixel cell
 
   QListView* list = ui_->SourceList;
   list->setModel(listing_.get());
