@@ -5,7 +5,9 @@
 
 #include <QEvent>
 #include <QKeySequence>
-#include <QShortcut>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -145,21 +147,59 @@ void TDsFancyButton::SetFont(const TFont& font) {
   Invalidate();
 }
 
-// The caption's '&' letter, pressed with Alt, clicks an enabled button.
+namespace {
+
+// The '&' keys of the buttons' captions. Alt with a letter goes, as the class
+// library delivers accelerators, to the buttons of the window in the order
+// their parents visit their children, until one takes it: of two buttons
+// with the same letter only the first enabled one answers. (A shortcut of its
+// own per button would make a shared letter ambiguous, and neither button
+// would answer.)
+class TAcceleratorDispatch : public QObject {
+ public:
+  static void Install() {
+    static QPointer<TAcceleratorDispatch> installed;
+    if (installed || !qApp) return;
+    installed = new TAcceleratorDispatch(qApp);
+    qApp->installEventFilter(installed);
+  }
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (!(k->modifiers() & Qt::AltModifier) || (k->modifiers() & Qt::ControlModifier)) return false;
+    auto* w = qobject_cast<QWidget*>(receiver);
+    if (!w) return false;
+    bool taken = false;
+    Guard([&] { taken = Offer(w->window(), k->key()); });
+    return taken;
+  }
+
+ private:
+  using QObject::QObject;
+
+  static bool Offer(QWidget* parent, int key) {
+    for (QWidget* child : ChildControls(parent)) {
+      if (auto* b = qobject_cast<TDsFancyButton*>(child); b && b->DialogChar(key)) return true;
+      if (Offer(child, key)) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 void TDsFancyButton::UpdateAccelerator() {
-  const QKeySequence key = QKeySequence::mnemonic(caption_);
-  if (key.isEmpty()) {
-    delete accelerator_;
-    accelerator_ = nullptr;
-    return;
-  }
-  if (!accelerator_) {
-    accelerator_ = new QShortcut(this);
-    connect(accelerator_, &QShortcut::activated, this, Guarded([this] {
-              if (isEnabled()) FireClick();
-            }));
-  }
-  accelerator_->setKey(key);
+  accelerator_ = QKeySequence::mnemonic(caption_);
+  if (!accelerator_.isEmpty()) TAcceleratorDispatch::Install();
+}
+
+bool TDsFancyButton::DialogChar(int key) {
+  if (accelerator_.isEmpty() || !isEnabled()) return false;
+  if (accelerator_[0].key() != Qt::Key(key)) return false;
+  FireClick();
+  return true;
 }
 
 void TDsFancyButton::FireClick() {

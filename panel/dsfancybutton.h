@@ -8,10 +8,9 @@
 #include "published.h"
 
 #include <QImage>
+#include <QKeySequence>
 #include <QObject>
 #include <QString>
-
-class QShortcut;
 
 enum class TBtnShape : uint8_t { btnCapsule, btnOval, btnRectangle };
 enum class TTextStyle : uint8_t { txNone, txLowered, txRaised, txShadowed };
@@ -122,6 +121,10 @@ class TDsFancyButton : public TGraphicControl {
   // Whether (x, y) lies on the button's shape.
   bool IsInRegion(int x, int y) const;
 
+  // A key pressed with Alt: when it is the caption's accelerator and the
+  // button is enabled, OnClick fires and the key is taken (true).
+  bool DialogChar(int key);
+
   // Fired on the release of a press that began on the shape (any button but
   // the right one), and by the caption's accelerator key. The control's
   // generic OnClick (ControlEvents) does not know the shape: use this one.
@@ -163,7 +166,7 @@ class TDsFancyButton : public TGraphicControl {
   int glyphIndex_ = 1;
   int glyphLeft_ = 0, glyphTop_ = 0;
   TColor glyphKey_ = clNone;
-  QShortcut* accelerator_ = nullptr;
+  QKeySequence accelerator_;  // Alt and the caption's '&' letter; empty when none
 };
 
 // Channel arithmetic of the frame and the pressed face, on resolved RGB

@@ -362,6 +362,30 @@ TEST(DsFancyButton, AcceleratorKeyClicks) {
   EXPECT_EQ(w.downs, 0);
 }
 
+// Two buttons with one accelerator letter: the first enabled one in the
+// workspace's order answers, once; the other does not cancel it out.
+TEST(DsFancyButton, SharedAcceleratorGoesToTheFirstEnabledButton) {
+  ButtonOnWorkspace w;
+  w.button->SetCaption(QStringLiteral("&Collect"));
+  auto* cancel = new TDsFancyButton(&w.workspace);
+  cancel->move(20, 45);
+  cancel->SetCaption(QStringLiteral("&Cancel"));
+  int cancels = 0;
+  cancel->OnClick = [&](QObject*) { ++cancels; };
+  w.workspace.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w.workspace));
+  QTest::keyClick(&w.workspace, Qt::Key_C, Qt::AltModifier);
+  EXPECT_EQ(w.clicks, 1);
+  EXPECT_EQ(cancels, 0);
+  w.button->setEnabled(false);
+  QTest::keyClick(&w.workspace, Qt::Key_C, Qt::AltModifier);
+  EXPECT_EQ(w.clicks, 1);
+  EXPECT_EQ(cancels, 1);
+  QTest::keyClick(&w.workspace, Qt::Key_C);  // without Alt: no accelerator
+  QTest::keyClick(&w.workspace, Qt::Key_X, Qt::AltModifier);
+  EXPECT_EQ(cancels, 1);
+}
+
 // Picture columns: 1 normal, 2 disabled, 3 down, 4 under the mouse; a column
 // past Number shows the first. The strip's bottom-left colour is transparent.
 TEST(DsFancyButton, GlyphColumnsByState) {
