@@ -1,0 +1,40 @@
+// A plain window with a workspace, standing in for the main window, on the
+// board in its start state; components are added as a layout read would
+// add them.
+#pragma once
+
+#include "../board/board_fixture.h"
+#include "fruitworkspace.h"
+#include "qt_test_app.h"
+#include "runpause.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+struct TLayoutHost {
+  QWidget window;
+  TFruitWorkspace* workspace;
+
+  TLayoutHost() {
+    RestoreBoardStartState();
+    RunControl = {};
+    window.resize(400, 300);
+    workspace = new TFruitWorkspace(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(workspace);
+  }
+  ~TLayoutHost() {
+    RunControl = {};
+    RestoreBoardStartState();
+  }
+
+  template <class T>
+  T* Add(int32_t tag, QRect bounds = QRect(0, 0, 40, 40)) {
+    auto* c = new T(workspace);
+    c->SetTag(tag);
+    c->setGeometry(bounds);
+    c->show();
+    return c;
+  }
+};
