@@ -2,6 +2,7 @@
 
 #include "colorlamp.h"
 #include "controls.h"
+#include "debfrm.h"
 #include "dsfancybutton.h"
 #include "fruitalpha.h"
 #include "fruitlamp.h"
@@ -11,7 +12,6 @@
 #include "layouttables.h"
 #include "qor.h"
 #include "qorreel.h"
-#include "runpause.h"
 #include "stdctrls.h"
 #include "tags.h"
 

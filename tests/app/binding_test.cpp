@@ -124,30 +124,29 @@ TEST(Binding, DisplayAttachment) {
   EXPECT_EQ(Alpha.Display, nullptr);
 }
 
-// The run is stopped before the tables change and started again, after
-// they are whole, only when it was on.
+// The run is stopped while the tables are rebuilt and started again only
+// when it was on.
 TEST(Binding, PausesTheRunAsItWas) {
   TLayoutHost host;
-  host.Add<TQORReel>(0);
-  host.Add<TQORReel>(1);
+  auto* reel = host.Add<TQORReel>(0);
+  // The binding sets the reel's tool-tip while it files it.
+  struct TWatch : QObject {
+    std::vector<bool> runningAtHint;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::ToolTipChange) runningAtHint.push_back(DebugForm->Running());
+      return false;
+    }
+  } watch;
+  reel->installEventFilter(&watch);
   for (const bool running : {true, false}) {
-    LayoutTables = {};
-    bool on = running;
-    std::vector<std::string> calls;
-    RunControl.Running = [&] { return on; };
-    RunControl.Stop = [&] {
-      calls.push_back("stop " + std::to_string(LayoutTables.ReelCount));
-      on = false;
-    };
-    RunControl.Run = [&] {
-      calls.push_back("run " + std::to_string(LayoutTables.ReelCount));
-      on = true;
-    };
+    reel->setToolTip(QString());
+    watch.runningAtHint.clear();
+    running ? DebugForm->BtnRunClick() : DebugForm->BtnStopClick();
     BindLayout(host.workspace);
-    EXPECT_EQ(on, running);
-    const std::vector<std::string> want = running ? std::vector<std::string>{"stop 0", "run 2"} : std::vector<std::string>{"stop 0"};
-    EXPECT_EQ(calls, want);
+    EXPECT_EQ(DebugForm->Running(), running);
+    EXPECT_EQ(watch.runningAtHint, std::vector<bool>{false});
   }
+  DebugForm->BtnStopClick();
 }
 
 // Components beyond a table's capacity stay unbound; nothing is written past

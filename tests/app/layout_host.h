@@ -1,23 +1,26 @@
 // A plain window with a workspace, standing in for the main window, on the
-// board in its start state; components are added as a layout read would
-// add them.
+// board in its start state, with the debugger's run control; components are
+// added as a layout read would add them.
 #pragma once
 
 #include "../board/board_fixture.h"
+#include "debfrm.h"
 #include "fruitworkspace.h"
 #include "qt_test_app.h"
-#include "runpause.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
+#include <memory>
 
 struct TLayoutHost {
+  std::unique_ptr<TDebugForm> debug;
   QWidget window;
   TFruitWorkspace* workspace;
 
   TLayoutHost() {
     RestoreBoardStartState();
-    RunControl = {};
+    debug = std::make_unique<TDebugForm>();
+    DebugForm = debug.get();
     window.resize(400, 300);
     workspace = new TFruitWorkspace(&window);
     auto* layout = new QVBoxLayout(&window);
@@ -25,7 +28,8 @@ struct TLayoutHost {
     layout->addWidget(workspace);
   }
   ~TLayoutHost() {
-    RunControl = {};
+    debug.reset();
+    ProgramLoaded = false;
     RestoreBoardStartState();
   }
 
