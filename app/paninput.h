@@ -1,0 +1,106 @@
+// The main window's input handling: presses on the layout's push buttons and
+// check boxes change the input bytes and the coin byte, keys press push
+// buttons by their key number, the tool bar's switches and Ctrl+T, Ctrl+U
+// and Ctrl+D hold the panel switches, dragging a reel turns it for a look at
+// its other symbols, and "Reset" or Ctrl+R resets the processor and the reel
+// steppers.
+//
+// The main window creates one TPanelInput with itself and its workspace. The
+// object previews every key of that window before the focused control sees
+// it, and takes the window's own mouse events. The window hands it its tool
+// bar once (WireToolBar) and calls WireForPlay after every completed layout
+// read.
+#pragma once
+
+#include "controls.h"
+
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+
+class QAbstractButton;
+class QCheckBox;
+class QWindow;
+class TFruitWorkspace;
+
+// The tool bar's switches and buttons.
+struct TToolBar {
+  QCheckBox* ChkBDoor;   // "Back Door"
+  QCheckBox* ChkCDoor;   // "Cash Door"
+  QCheckBox* ChkRefill;  // "Refill"
+  QAbstractButton* BtnReset;
+  QAbstractButton* BtnTest;
+  QAbstractButton* BtnDump;
+  QAbstractButton* BtnTopUp;
+};
+
+// PanelSwitches bits.
+enum : int32_t {
+  kSwitchTest = 1,
+  kSwitchBackDoor = 2,
+  kSwitchCashDoor = 4,
+  kSwitchRefill = 8,
+  kSwitchDump = 16,
+  kSwitchTopUp = 32,
+};
+
+// The reel drag under way: Reel is the pressed reel's TagReel, -1 when none.
+struct TReelDrag {
+  int32_t Reel = -1;
+  int32_t SavedPosition = 0;  // the reel's Position at the press
+  int32_t LastY = 0;          // mouse y at the press or the last step
+  bool WasRunning = false;
+};
+
+// The key number (a push button's TagKey) of a virtual-key code; 0 for a key
+// that presses no button.
+int32_t KeyNumberOf(uint16_t virtualKey);
+
+class TPanelInput : public QObject {
+  Q_OBJECT
+
+ public:
+  TPanelInput(QWidget* mainWindow, TFruitWorkspace* workspace);
+  ~TPanelInput() override;
+
+  // The tool bar's events: the door and refill boxes' clicks, Test, Dump and
+  // Top Up held by the mouse, Reset's click.
+  void WireToolBar(const TToolBar& bar);
+  // Gives every layout component on the workspace the mouse handlers below
+  // and the default cursor. Running it again changes nothing.
+  void WireForPlay();
+
+  // Mouse events of the layout's components and of the main window itself;
+  // x and y in the sender's client pixels.
+  void MainMouseDown(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void MainMouseMove(QObject* sender, TShiftState shift, int x, int y);
+  void MainMouseUp(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  // Key events of the main window, seen before the focused control's; key is
+  // the virtual-key code, set to 0 when the key is taken.
+  void MainKeyDown(QObject* sender, uint16_t& key, TShiftState shift);
+  void MainKeyUp(QObject* sender, uint16_t& key, TShiftState shift);
+
+  void TestDown();
+  void TestUp();
+  void BDClick(bool checked);
+  void CDClick(bool checked);
+  void RefillClick(bool checked);
+  void DumpDown();
+  void DumpRelease();
+  void TopUpDown();
+  void TopUpRelease();
+  void BtnResetClick();
+
+  const TReelDrag& ReelDrag() const { return drag_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void PreviewKeysOf(QWindow* window);
+
+  QWidget* mainWindow_;
+  QPointer<TFruitWorkspace> workspace_;
+  QPointer<QWindow> previewed_;
+  TReelDrag drag_;
+};

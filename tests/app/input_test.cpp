@@ -1,0 +1,470 @@
+// Mouse, keyboard and tool-bar input, driven by real Qt events through the
+// window, on the real board and core running tests/fixtures/input_echo.s,
+// which echoes every input bit to a lamp: each input path must reach the
+// program, and the program's answer must reach the panel.
+#include "binding.h"
+#include "colorlamp.h"
+#include "cpu.h"
+#include "dsfancybutton.h"
+#include "fruitled.h"
+#include "keycodes.h"
+#include "layout_host.h"
+#include "paninput.h"
+#include "qorreel.h"
+#include "stdctrls.h"
+#include "tags.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kPasses = 0x400000, kChangedAt = 0x400004;
+
+int32_t ButtonTag(int32_t cell, int32_t bit, int32_t key) { return cell << 3 | bit | key << 16; }
+int32_t CoinTag(int32_t index, int32_t key) { return 0x80 | index | key << 16; }
+// The lamp the program lights for a low input bit.
+int32_t LampOf(int32_t cell, int32_t bit) { return cell * 16 + bit; }
+int32_t KeyOf(char c) { return KeyNumberOf(static_cast<uint16_t>(c)); }
+
+// A capsule 97 x 25: (48, 12) is on its shape, (1, 1) in its rectangle only.
+constexpr QPoint kOnShape(48, 12), kOffShape(1, 1);
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ifstream f(KORV_FIXTURE_DIR "/input_echo.bin", std::ios::binary);
+    ASSERT_TRUE(f) << "fixture input_echo.bin missing";
+    const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::copy(image.begin(), image.end(), RomImage);
+    std::memset(&CpuState, 0, sizeof CpuState);
+    CpuReset();
+    ProgramLoaded = true;
+
+    // The tool bar, and an edit that holds the focus as a control of the
+    // main window may.
+    auto* bar = new QWidget(&host.window);
+    auto* row = new QHBoxLayout(bar);
+    tool = {new QCheckBox(QStringLiteral("Back Door")), new QCheckBox(QStringLiteral("Cash Door")),
+            new QCheckBox(QStringLiteral("Refill")),    new QPushButton(QStringLiteral("Reset")),
+            new QPushButton(QStringLiteral("Test")),    new QPushButton(QStringLiteral("Dump")),
+            new QPushButton(QStringLiteral("Top Up"))};
+    for (QWidget* w : std::initializer_list<QWidget*>{tool.ChkBDoor, tool.ChkCDoor, tool.ChkRefill, tool.BtnReset,
+                                                      tool.BtnTest, tool.BtnDump, tool.BtnTopUp})
+      row->addWidget(w);
+    edit = new QLineEdit;
+    row->addWidget(edit);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    static_cast<QBoxLayout*>(host.window.layout())->insertWidget(0, bar);
+    host.window.resize(640, 480);
+
+    // The layout: push buttons, coin buttons, a switch, a lamp for every
+    // input the tests use, the coin digit and two reels.
+    int y = 0;
+    const auto button = [&](int32_t tag) {
+      auto* b = host.Add<TDsFancyButton>(tag, QRect(0, y, 97, 25));
+      b->FancyEffects().SetBtnShape(TBtnShape::btnCapsule);
+      y += 27;
+      return b;
+    };
+    collect = button(ButtonTag(3, 0, KeyOf('A')) | 1 << 23 | LampOf(3, 0) << 8);  // lit by its own input
+    start = button(ButtonTag(4, 5, 1));                                            // Space
+    hold = button(ButtonTag(10, 7, 2));                                            // Enter
+    tilde = button(ButtonTag(5, 1, 3));                                            // the key with code 0xDF
+    seven = button(ButtonTag(6, 2, KeyOf('7')));
+    twin1 = button(ButtonTag(5, 6, KeyOf('T')));
+    twin2 = button(ButtonTag(5, 7, KeyOf('T')));                                   // two buttons on one key
+    coin3 = button(CoinTag(3, KeyOf('C')));
+    coin9 = button(CoinTag(9, KeyOf('K')));
+    sw = host.Add<TCheckBox>(ButtonTag(6, 4, 0), QRect(110, 0, 80, 20));
+    for (const int32_t lamp : {LampOf(3, 0), LampOf(4, 5), LampOf(10, 7), LampOf(5, 1), LampOf(6, 2), LampOf(5, 6),
+                               LampOf(5, 7), LampOf(6, 4), LampOf(4, 0), LampOf(7, 5), LampOf(7, 3), LampOf(7, 2), 176,
+                               177}) {
+      auto* l = host.Add<TColorLamp>(lamp, QRect(110 + 22 * (int(lamps.size()) % 10), 30 + 22 * (int(lamps.size()) / 10), 20, 20));
+      lamps[lamp] = l;
+    }
+    coinDigit = host.Add<TFruitLED>(12, QRect(110, 80, 30, 40));
+    reel0 = host.Add<TQORReel>(0, QRect(150, 80, 60, 100));
+    reel1 = host.Add<TQORReel>(1, QRect(220, 80, 60, 100));
+
+    BindLayout(host.workspace);
+    input = std::make_unique<TPanelInput>(&host.window, host.workspace);
+    input->WireToolBar(tool);
+    input->WireForPlay();
+    host.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+    host.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+    edit->setFocus();
+    Tick();  // the program's first pass sets every lamp from the inputs
+  }
+
+  void TearDown() override { input.reset(); }
+
+  QWindow* Window() { return host.window.windowHandle(); }
+  QPoint At(QWidget* c, QPoint p) { return c->mapTo(&host.window, p); }
+  void Press(QWidget* c, QPoint p, Qt::MouseButton b = Qt::LeftButton) { QTest::mousePress(Window(), b, {}, At(c, p)); }
+  void Release(QWidget* c, QPoint p, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseRelease(Window(), b, {}, At(c, p)); }
+  void Move(QWidget* c, QPoint p) { QTest::mouseMove(Window(), At(c, p)); }
+  void KeyDown(int key, Qt::KeyboardModifiers m = {}) { QTest::keyPress(Window(), Qt::Key(key), m); }
+  void KeyUp(int key, Qt::KeyboardModifiers m = {}) { QTest::keyRelease(Window(), Qt::Key(key), m); }
+  // A key event as the platform delivers an auto-repeated one.
+  void KeyRepeat(QEvent::Type type, int key) {
+    QKeyEvent e(type, key, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(Window(), &e);
+  }
+
+  // One tick of the run loop: the debugger's timer handler.
+  static void Tick() { DebugForm->UpdateStuff(); }
+  static bool InputLow(int32_t cell, int32_t bit) { return !(InputPorts[cell] & (1 << bit)); }
+  bool Lit(int32_t lamp) { return lamps.at(lamp)->State() == slLamp1; }
+
+  TLayoutHost host;
+  TToolBar tool{};
+  QLineEdit* edit = nullptr;
+  std::unique_ptr<TPanelInput> input;
+  TDsFancyButton *collect, *start, *hold, *tilde, *seven, *twin1, *twin2, *coin3, *coin9;
+  TCheckBox* sw;
+  std::map<int32_t, TColorLamp*> lamps;
+  TFruitLED* coinDigit;
+  TQORReel *reel0, *reel1;
+};
+
+// A press on the button's shape clears exactly its bit, the program lights
+// its lamp at the next tick; the release sets the bit and the lamp goes dark.
+// A lamped button is lit by the program through its own lamp.
+TEST_F(InputTest, MouseOnPushButtons) {
+  const std::vector<std::pair<TDsFancyButton*, std::pair<int32_t, int32_t>>> cases = {
+      {collect, {3, 0}}, {start, {4, 5}}, {hold, {10, 7}}, {tilde, {5, 1}}, {seven, {6, 2}}};
+  for (const auto& [b, where] : cases) {
+    const auto [cell, bit] = where;
+    const int32_t before = InputPorts[cell];
+    Press(b, kOnShape);
+    EXPECT_EQ(InputPorts[cell], before & (0xFF - (1 << bit))) << cell;
+    Tick();
+    EXPECT_TRUE(Lit(LampOf(cell, bit))) << cell;
+    Release(b, kOnShape);
+    EXPECT_EQ(InputPorts[cell], before | (1 << bit)) << cell;
+    Tick();
+    EXPECT_FALSE(Lit(LampOf(cell, bit))) << cell;
+  }
+  // The button's own lamp followed its input.
+  Press(collect, kOnShape);
+  Tick();
+  EXPECT_TRUE(collect->FancyEffects().LampState());
+  SaveTestImage(host.window.grab().toImage(), QStringLiteral("input_host"));
+  Release(collect, kOnShape);
+  Tick();
+  EXPECT_FALSE(collect->FancyEffects().LampState());
+}
+
+// Only the drawn shape counts: a press in the rectangle's corner does
+// nothing, nor does its release; a press on the shape released off it lets go.
+TEST_F(InputTest, MouseCountsOnlyOnTheButtonsShape) {
+  Press(start, kOffShape);
+  EXPECT_FALSE(InputLow(4, 5));
+  InputPorts[4] &= ~(1 << 5);  // held from the keyboard meanwhile
+  Release(start, kOffShape);
+  EXPECT_TRUE(InputLow(4, 5));
+  InputPorts[4] |= 1 << 5;
+  Press(start, kOnShape);
+  EXPECT_TRUE(InputLow(4, 5));
+  Release(start, kOffShape);
+  EXPECT_FALSE(InputLow(4, 5));
+}
+
+// Coin buttons write their code on the press, the idle code on the release;
+// the program sees the code.
+TEST_F(InputTest, CoinButtons) {
+  Press(coin3, kOnShape);
+  EXPECT_EQ(InputPorts[9], 0xD1);
+  Tick();
+  EXPECT_EQ(coinDigit->Value(), 0xD1);
+  Release(coin3, kOnShape);
+  EXPECT_EQ(InputPorts[9], 0xDF);
+  InputPorts[9] = 0x55;
+  Press(coin9, kOnShape);  // index 9 has no coin
+  EXPECT_EQ(InputPorts[9], 0x55);
+  Release(coin9, kOnShape);
+  EXPECT_EQ(InputPorts[9], 0xDF);
+}
+
+// Keys press every button of their key number, and the focused control never
+// sees a key that pressed one.
+TEST_F(InputTest, KeysPressButtonsByKeyNumber) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int32_t cell, bit;
+  };
+  const Case cases[] = {
+      {Qt::Key_A, {}, 3, 0},        {Qt::Key_Space, {}, 4, 5}, {Qt::Key_Return, {}, 10, 7},
+      {Qt::Key_Enter, Qt::KeypadModifier, 10, 7}, {Qt::Key_QuoteLeft, {}, 5, 1}, {Qt::Key_7, {}, 6, 2},
+  };
+  for (const Case& c : cases) {
+    KeyDown(c.key, c.modifiers);
+    EXPECT_TRUE(InputLow(c.cell, c.bit)) << c.key;
+    Tick();
+    EXPECT_TRUE(Lit(LampOf(c.cell, c.bit))) << c.key;
+    KeyUp(c.key, c.modifiers);
+    EXPECT_FALSE(InputLow(c.cell, c.bit)) << c.key;
+    Tick();
+    EXPECT_FALSE(Lit(LampOf(c.cell, c.bit))) << c.key;
+  }
+  EXPECT_EQ(edit->text(), "");
+  // Both buttons on T, enabled or not.
+  twin2->setEnabled(false);
+  KeyDown(Qt::Key_T);
+  EXPECT_TRUE(InputLow(5, 6));
+  EXPECT_TRUE(InputLow(5, 7));
+  KeyUp(Qt::Key_T);
+  EXPECT_FALSE(InputLow(5, 6) || InputLow(5, 7));
+  // The keypad's 7 is not the digit key; a key without a button goes on to
+  // the focused control.
+  KeyDown(Qt::Key_7, Qt::KeypadModifier);
+  EXPECT_FALSE(InputLow(6, 2));
+  KeyUp(Qt::Key_7, Qt::KeypadModifier);
+  QTest::keyClick(Window(), Qt::Key_Z);
+  EXPECT_EQ(edit->text(), "7z");
+}
+
+// With Shift or Alt a key presses nothing, but its release still releases.
+TEST_F(InputTest, ShiftOrAltPressNothing) {
+  for (const Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+    KeyDown(Qt::Key_A, m);
+    EXPECT_FALSE(InputLow(3, 0));
+  }
+  KeyDown(Qt::Key_A);
+  EXPECT_TRUE(InputLow(3, 0));
+  KeyUp(Qt::Key_A, Qt::ShiftModifier);
+  EXPECT_FALSE(InputLow(3, 0));
+}
+
+// Each auto-repeated press presses again (a held coin key writes its code
+// again); an auto-repeated release releases nothing, the real one does.
+TEST_F(InputTest, AutoRepeatPressesAgain) {
+  KeyDown(Qt::Key_C);
+  EXPECT_EQ(InputPorts[9], 0xD1);
+  for (int i = 0; i < 8; ++i) BoardReadByte(0x480033);  // the program takes the coin
+  EXPECT_EQ(InputPorts[9], 0xDF);
+  KeyRepeat(QEvent::KeyRelease, Qt::Key_C);
+  EXPECT_EQ(InputPorts[9], 0xDF);
+  InputPorts[9] = 0x00;
+  KeyRepeat(QEvent::KeyRelease, Qt::Key_C);
+  EXPECT_EQ(InputPorts[9], 0x00);
+  KeyRepeat(QEvent::KeyPress, Qt::Key_C);
+  EXPECT_EQ(InputPorts[9], 0xD1);
+  KeyUp(Qt::Key_C);
+  EXPECT_EQ(InputPorts[9], 0xDF);
+}
+
+// Ctrl+T, Ctrl+U and Ctrl+D hold "Test", "Dump" and "Top Up"; a release
+// without Ctrl leaves the switch on and releases the buttons of its key
+// instead. The program sees each switch.
+TEST_F(InputTest, CtrlKeysHoldPanelSwitches) {
+  struct Case {
+    int key;
+    int32_t mask, lamp;
+  };
+  const Case cases[] = {{Qt::Key_T, kSwitchTest, 176}, {Qt::Key_U, kSwitchDump, LampOf(7, 2)}, {Qt::Key_D, kSwitchTopUp, 177}};
+  for (const Case& c : cases) {
+    KeyDown(c.key, Qt::ControlModifier);
+    EXPECT_EQ(PanelSwitches, c.mask);
+    Tick();
+    EXPECT_TRUE(Lit(c.lamp)) << c.key;
+    KeyUp(c.key, Qt::ControlModifier);
+    EXPECT_EQ(PanelSwitches, 0);
+    Tick();
+    EXPECT_FALSE(Lit(c.lamp)) << c.key;
+  }
+  EXPECT_FALSE(InputLow(5, 6));  // Ctrl+T pressed no button
+  PanelSwitches = kSwitchBackDoor | kSwitchRefill;
+  KeyDown(Qt::Key_T, Qt::ControlModifier);
+  KeyDown(Qt::Key_U, Qt::ControlModifier);
+  KeyUp(Qt::Key_U, Qt::ControlModifier);  // only its own bit changes
+  EXPECT_EQ(PanelSwitches, kSwitchBackDoor | kSwitchRefill | kSwitchTest);
+  InputPorts[5] &= ~0xC0;
+  KeyUp(Qt::Key_T);  // Ctrl let go first
+  EXPECT_EQ(PanelSwitches, kSwitchBackDoor | kSwitchRefill | kSwitchTest);
+  EXPECT_FALSE(InputLow(5, 6) || InputLow(5, 7));
+}
+
+// Ctrl+R and "Reset" zero the reel steppers and reset the processor, without
+// stopping or starting the run; before a program image exists, only the
+// steppers.
+TEST_F(InputTest, ResetKeyAndButton) {
+  for (int i = 0; i < 2; ++i) {
+    Tick();
+    ASSERT_NE(CpuState.PC, 0x400u);
+    ReelPosition[2] = 17;
+    ReelPhase[2] = 5;
+    if (i == 0)
+      KeyDown(Qt::Key_R, Qt::ControlModifier);
+    else
+      QTest::mouseClick(tool.BtnReset, Qt::LeftButton);
+    EXPECT_EQ(ReelPosition[2], 0);
+    EXPECT_EQ(ReelPhase[2], 0);
+    EXPECT_EQ(CpuState.PC, 0x400u);
+    EXPECT_FALSE(DebugForm->Running());
+  }
+  DebugForm->BtnRunClick();
+  KeyDown(Qt::Key_R, Qt::ControlModifier);
+  EXPECT_TRUE(DebugForm->Running());
+  DebugForm->BtnStopClick();
+  Tick();
+  const uint32_t pc = CpuState.PC;
+  uint8_t* const rom = RomImage;
+  RomImage = nullptr;
+  ReelPosition[0] = 9;
+  KeyDown(Qt::Key_R, Qt::ControlModifier);
+  RomImage = rom;
+  EXPECT_EQ(ReelPosition[0], 0);
+  EXPECT_EQ(CpuState.PC, pc);
+}
+
+// The tool bar: the boxes' clicks and the buttons held by the mouse. The
+// program sees the door, refill and dump switches through the system-switch
+// inputs, "Test" through the DUART and "Top Up" through the 8255.
+TEST_F(InputTest, ToolBarSwitches) {
+  QTest::mouseClick(tool.ChkBDoor, Qt::LeftButton, {}, QPoint(6, tool.ChkBDoor->height() / 2));
+  QTest::mouseClick(tool.ChkRefill, Qt::LeftButton, {}, QPoint(6, tool.ChkRefill->height() / 2));
+  EXPECT_EQ(PanelSwitches, kSwitchBackDoor | kSwitchRefill);
+  Tick();
+  EXPECT_TRUE(Lit(LampOf(4, 0)));  // input 32
+  EXPECT_TRUE(Lit(LampOf(7, 3)));  // input 59
+  EXPECT_FALSE(Lit(LampOf(7, 5)));
+  QTest::mouseClick(tool.ChkCDoor, Qt::LeftButton, {}, QPoint(6, tool.ChkCDoor->height() / 2));
+  QTest::mouseClick(tool.ChkBDoor, Qt::LeftButton, {}, QPoint(6, tool.ChkBDoor->height() / 2));
+  EXPECT_EQ(PanelSwitches, kSwitchCashDoor | kSwitchRefill);
+  PanelSwitches = 0;
+  struct Case {
+    QAbstractButton* b;
+    int32_t mask, lamp;
+  };
+  for (const Case& c : {Case{tool.BtnTest, kSwitchTest, 176}, Case{tool.BtnDump, kSwitchDump, LampOf(7, 2)},
+                        Case{tool.BtnTopUp, kSwitchTopUp, 177}}) {
+    QTest::mousePress(c.b, Qt::RightButton);  // any mouse button
+    EXPECT_EQ(PanelSwitches, c.mask);
+    Tick();
+    EXPECT_TRUE(Lit(c.lamp));
+    QTest::mouseRelease(c.b, Qt::RightButton);
+    EXPECT_EQ(PanelSwitches, 0);
+  }
+}
+
+// A press on a switch: the bit takes the state the click is about to give
+// the box (low = checked), also for a press that does not toggle it.
+TEST_F(InputTest, CheckBoxSwitch) {
+  const QPoint box(6, sw->height() / 2);
+  QTest::mouseClick(sw, Qt::LeftButton, {}, box);
+  EXPECT_TRUE(sw->Checked());
+  EXPECT_TRUE(InputLow(6, 4));
+  Tick();
+  EXPECT_TRUE(Lit(LampOf(6, 4)));
+  QTest::mouseClick(sw, Qt::RightButton, {}, box);  // does not toggle
+  EXPECT_TRUE(sw->Checked());
+  EXPECT_FALSE(InputLow(6, 4));
+  QTest::mouseClick(sw, Qt::LeftButton, {}, box);
+  EXPECT_FALSE(sw->Checked());
+  EXPECT_FALSE(InputLow(6, 4));
+  QTest::mouseClick(sw, Qt::RightButton, {}, box);
+  EXPECT_TRUE(InputLow(6, 4));
+  Tick();
+  EXPECT_TRUE(Lit(LampOf(6, 4)));
+}
+
+// Dragging a reel turns it a step per 5 pixels, the run stopped meanwhile;
+// the release puts it back and restarts the run only when it was on.
+TEST_F(InputTest, ReelDrag) {
+  for (const bool running : {true, false}) {
+    running ? DebugForm->BtnRunClick() : DebugForm->BtnStopClick();
+    reel1->SetPosition(1);
+    reel1->SetLamped(true);
+    reel1->SetLamps(0);
+    Move(reel1, QPoint(30, 20));
+    Press(reel1, QPoint(30, 20));
+    EXPECT_FALSE(DebugForm->Running());
+    EXPECT_EQ(input->ReelDrag().Reel, 1);
+    EXPECT_EQ(ControlCursor(reel1), crVSplit);
+    Move(reel1, QPoint(30, 24));  // 4 pixels: nothing
+    EXPECT_EQ(reel1->Position(), 1);
+    Move(reel1, QPoint(30, 32));  // 12 pixels from the press: back 2, 2 pixels dropped
+    EXPECT_EQ(reel1->Position(), 47);
+    EXPECT_EQ(reel1->Lamps(), 7);
+    Move(reel1, QPoint(30, 37));
+    EXPECT_EQ(reel1->Position(), 46);
+    Move(reel1, QPoint(30, 12));  // up 25: forward 5
+    EXPECT_EQ(reel1->Position(), 3);
+    Move(reel1, QPoint(30, 250));  // out of the reel: the reel keeps the mouse
+    EXPECT_EQ(reel1->Position(), 4);
+    EXPECT_EQ(ReelPosition[1], 0);  // the board's stepper is not touched
+    Release(reel1, QPoint(30, 250));
+    EXPECT_EQ(reel1->Position(), 1);
+    EXPECT_EQ(ControlCursor(reel1), crDefault);
+    EXPECT_EQ(input->ReelDrag().Reel, -1);
+    EXPECT_EQ(DebugForm->Running(), running);
+  }
+  DebugForm->BtnStopClick();
+}
+
+// A reel that is not in the tables is not dragged: neither a reel whose
+// number has no entry nor one added after the binding.
+TEST_F(InputTest, ReelNotInTheTablesIsNotDragged) {
+  auto* unbound = host.Add<TQORReel>(4, QRect(300, 80, 60, 100));
+  auto* late = host.Add<TQORReel>(0, QRect(370, 80, 60, 100));
+  input->WireForPlay();
+  DebugForm->BtnRunClick();
+  for (TQORReel* r : {unbound, late}) {
+    r->SetPosition(5);
+    const int before0 = reel0->Position();
+    Press(r, QPoint(30, 20));
+    EXPECT_EQ(input->ReelDrag().Reel, -1);
+    EXPECT_TRUE(DebugForm->Running());
+    Move(r, QPoint(30, 60));
+    Release(r, QPoint(30, 60));
+    EXPECT_EQ(r->Position(), 5);
+    EXPECT_EQ(reel0->Position(), before0);
+  }
+  DebugForm->BtnStopClick();
+}
+
+// From a key press to the program reading the bit: the handler writes the
+// input cell at once, so the first pass of the very next tick reads it.
+TEST_F(InputTest, KeyReachesTheProgramWithinOneTick) {
+  for (int i = 0; i < 3; ++i) {
+    Tick();
+    const uint32_t passes = BoardReadLong(kPasses);
+    i % 2 == 0 ? KeyDown(Qt::Key_A) : KeyUp(Qt::Key_A);
+    Tick();
+    EXPECT_EQ(BoardReadLong(kChangedAt), passes + 1) << i;
+    EXPECT_GT(BoardReadLong(kPasses), passes + 1);
+  }
+}
+
+// Mouse wiring: every layout component gets the handlers and the default
+// cursor, again on every call; other children are left alone.
+TEST_F(InputTest, PlayWiring) {
+  auto* other = new QWidget(host.workspace);
+  SetControlCursor(other, crCross);
+  SetControlCursor(reel0, crCross);
+  input->WireForPlay();
+  input->WireForPlay();
+  EXPECT_EQ(ControlCursor(reel0), crDefault);
+  EXPECT_EQ(ControlCursor(other), crCross);
+  EXPECT_FALSE(ControlEvents(other).OnMouseDown);
+  EXPECT_TRUE(ControlEvents(lamps.begin()->second).OnMouseDown);
+  Press(start, kOnShape);
+  EXPECT_TRUE(InputLow(4, 5));
+  Release(start, kOnShape);
+  EXPECT_FALSE(InputLow(4, 5));
+}
+
+}  // namespace
