@@ -7,6 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "filelookup.h"
 #include "qor.h"
 
 static_assert(std::endian::native == std::endian::little, "PCM buffers hold little-endian values");
@@ -174,7 +175,7 @@ std::string LoadSoundRomImage(const std::vector<uint8_t>& image, const std::stri
 }
 
 std::string LoadSoundRom(const std::string& fileName, const TSoundLoadProgress& progress) {
-  std::ifstream file(fileName, std::ios::binary);
+  std::ifstream file(LookupFileName(fileName), std::ios::binary);
   if (!file) throw std::runtime_error("Cannot open sound ROM " + fileName);
   std::vector<uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) throw std::runtime_error("Cannot read sound ROM " + fileName);

@@ -56,6 +56,10 @@ void ShowException(const std::exception& e) {
   MessageBox(Punctuated(message), ApplicationTitle(), TMsgIcon::Error);
 }
 
+void ShowFileError(const Exception& e) {
+  MessageBox(QString::fromLatin1(e.ClassName()) + e.Message(), ApplicationTitle(), TMsgIcon::None);
+}
+
 void HandleException() noexcept {
   try {
     try {

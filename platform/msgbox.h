@@ -34,6 +34,12 @@ QString ApplicationTitle();
 // caption and the error icon. EAbort shows nothing.
 void ShowException(const std::exception& e);
 
+// Shows an exception that a file or stream operation caught: its class name
+// followed directly by its message ("EFOpenError" "Cannot open file x"), in a
+// plain message box (application title as caption, no icon).
+class Exception;
+void ShowFileError(const Exception& e);
+
 // Shows the exception being handled; call it from a catch (...) block.
 void HandleException() noexcept;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "exceptions.h"
+#include "filelookup.h"
 
 int64_t TStream::Size() {
   const int64_t pos = Seek(0, soFromCurrent);
@@ -81,7 +82,7 @@ void TMemoryStream::LoadFromFile(const QString& fileName) {
 // ---- TFileStream --------------------------------------------------------------
 
 TFileStream::TFileStream(const QString& fileName, Mode mode) {
-  const QByteArray name = fileName.toLocal8Bit();
+  const QByteArray name = LookupFileName(fileName).toLocal8Bit();
   struct stat st{};
   const bool isFolder = ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode);
   if (!isFolder) file_ = std::fopen(name.constData(), mode == fmCreate ? "wb" : "rb");

@@ -50,7 +50,8 @@ class TMemoryStream : public TStream {
   int64_t pos_ = 0;
 };
 
-// A file opened for reading or for writing (created anew).
+// A file opened for reading or for writing (created anew). The name goes
+// through LookupFileName (filelookup.h).
 class TFileStream : public TStream {
  public:
   enum Mode { fmOpenRead, fmCreate };

@@ -11,8 +11,9 @@ if ! command -v clang++ > /dev/null; then
 fi
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKORV_SANITIZE=ON -DKORV_FUZZ=ON -DKORV_BUILD_BENCH=OFF
-cmake --build build/fuzz --target korv_fuzz_sound_rom korv_fuzz_disassembler
-for t in korv_fuzz_sound_rom korv_fuzz_disassembler; do
+targets=(korv_fuzz_sound_rom korv_fuzz_disassembler korv_fuzz_gamefile)
+cmake --build build/fuzz --target "${targets[@]}"
+for t in "${targets[@]}"; do
   mkdir -p "build/fuzz/corpus/$t"
   "build/fuzz/tests/fuzz/$t" -max_total_time="$seconds" "build/fuzz/corpus/$t"
 done

@@ -1,0 +1,205 @@
+#include "gamefile.h"
+
+#include <array>
+#include <cstdint>
+
+#include "ansitext.h"
+#include "exceptions.h"
+#include "hrdware.h"
+#include "msgbox.h"
+#include "odometer.h"
+#include "qor.h"
+#include "safefile.h"
+#include "snd7759.h"
+#include "stream.h"
+
+namespace {
+
+// What a key sets, and which entry of its target.
+enum class TTarget { Name, Coin, Cell, Dip, MeterNumber, MeterReading, Hopper };
+
+struct TKey {
+  const char* key;
+  TTarget target;
+  int index;
+};
+
+enum { kProg1, kProg2, kSound, kLayout };
+
+// In the order the writer writes them.
+constexpr std::array<TKey, 30> kKeys = {{
+    {"PROG1", TTarget::Name, kProg1},
+    {"PROG2", TTarget::Name, kProg2},
+    {"SOUND", TTarget::Name, kSound},
+    {"LAYOUT", TTarget::Name, kLayout},
+    {"COIN", TTarget::Coin, 14},
+    {"SPEED", TTarget::Cell, 15},
+    {"PCKEY", TTarget::Cell, 12},
+    {"SPKEY", TTarget::Cell, 11},
+    {"DIPS", TTarget::Cell, 13},
+    {"DIP1", TTarget::Dip, 0},
+    {"DIP2", TTarget::Dip, 1},
+    {"DIP3", TTarget::Dip, 2},
+    {"DIP4", TTarget::Dip, 3},
+    {"DIP5", TTarget::Dip, 4},
+    {"DIP6", TTarget::Dip, 5},
+    {"DIP7", TTarget::Dip, 6},
+    {"DIP8", TTarget::Dip, 7},
+    {"MTR1", TTarget::MeterNumber, 0},
+    {"MTR2", TTarget::MeterNumber, 1},
+    {"MTR3", TTarget::MeterNumber, 2},
+    {"MTR4", TTarget::MeterNumber, 3},
+    {"MTR5", TTarget::MeterNumber, 4},
+    {"MTRCI", TTarget::MeterReading, 0},
+    {"MTRCO", TTarget::MeterReading, 1},
+    {"MTRTI", TTarget::MeterReading, 2},
+    {"MTRTO", TTarget::MeterReading, 3},
+    {"MTRRF", TTarget::MeterReading, 4},
+    {"HOPPER1", TTarget::Hopper, 0},
+    {"HOPPER2", TTarget::Hopper, 1},
+    {"HOPPER3", TTarget::Hopper, 2},
+}};
+
+constexpr int32_t kCoinCell = 9;
+constexpr int32_t kParallelCoin = 1;
+constexpr int32_t kBinaryCoin = 2;
+
+QString& NameOf(TGameFileNames& names, int index) {
+  switch (index) {
+    case kProg1: return names.Prog1;
+    case kProg2: return names.Prog2;
+    case kSound: return names.Sound;
+    default: return names.Layout;
+  }
+}
+
+// Leading white space, an optional sign, decimal digits up to the first other
+// character; no digits give 0. Wraps modulo 2^32, so a meter reading written
+// as a negative number reads back as the unsigned value it was.
+int32_t ParseNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  uint32_t n = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10u + uint32_t(text[i] - '0');
+  return static_cast<int32_t>(negative ? 0u - n : n);
+}
+
+void SetMeterReading(int meter, uint32_t value) {
+  MeterReadings[meter] = value;
+  if (MeterOdometers[meter]) MeterOdometers[meter]->SetValue(value);
+}
+
+uint32_t MeterReading(int meter) {
+  return MeterOdometers[meter] ? MeterOdometers[meter]->Value() : MeterReadings[meter];
+}
+
+void Apply(const TKey& key, std::string_view value, TGameFileNames& names) {
+  switch (key.target) {
+    case TTarget::Name: NameOf(names, key.index) = FromAnsi(value); break;
+    case TTarget::Coin: {
+      const bool parallel = value == "PARALLEL";
+      InputPorts[key.index] = parallel ? kParallelCoin : kBinaryCoin;
+      InputPorts[kCoinCell] = parallel ? 0xFF : 0xDF;
+      break;
+    }
+    case TTarget::Cell: InputPorts[key.index] = ParseNumber(value); break;
+    case TTarget::Dip: DipLabels[key.index] = FromAnsi(value); break;
+    case TTarget::MeterNumber: MeterNumbers[key.index] = ParseNumber(value); break;
+    case TTarget::MeterReading: SetMeterReading(key.index, static_cast<uint32_t>(ParseNumber(value))); break;
+    case TTarget::Hopper: HopperFitted[key.index] = ParseNumber(value); break;
+  }
+}
+
+void ApplyLine(std::string line, TGameFileNames& names) {
+  // A line is a C string to the format: nothing after a NUL byte counts.
+  if (const size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
+  for (char& c : line)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  // KEY=value, or a bare KEY with the empty value. A line that starts with
+  // '=' has an empty key and sets nothing.
+  const size_t equals = line.find('=');
+  const std::string_view whole(line);
+  const std::string_view key = whole.substr(0, equals);
+  const std::string_view value = equals == std::string::npos ? std::string_view() : whole.substr(equals + 1);
+  if (key.empty()) return;
+  for (const TKey& k : kKeys)
+    if (key == k.key) return Apply(k, value, names);
+}
+
+// Only the part after the last '\' of a recorded name is written; a name
+// whose only '\' is its first character is written whole. A file that was not
+// loaded in this run keeps the name the game file held for it.
+QString NameToWrite(const QString& recorded, const QString& held) {
+  if (recorded.isEmpty()) return held;
+  const qsizetype slash = recorded.lastIndexOf('\\');
+  return slash > 0 ? recorded.mid(slash + 1) : recorded;
+}
+
+QString RecordedName(int index) {
+  switch (index) {
+    case kProg1: return NameToWrite(Prog1FileName, GameFileNames.Prog1);
+    case kProg2: return NameToWrite(Prog2FileName, GameFileNames.Prog2);
+    case kSound: return NameToWrite(QString::fromLocal8Bit(SoundFileName), GameFileNames.Sound);
+    default: return NameToWrite(LayoutFileName, GameFileNames.Layout);
+  }
+}
+
+std::string ValueText(const TKey& key) {
+  switch (key.target) {
+    case TTarget::Name: return ToAnsi(RecordedName(key.index));
+    case TTarget::Coin: return InputPorts[key.index] == kParallelCoin ? "PARALLEL" : "BINARY";
+    case TTarget::Cell: return std::to_string(InputPorts[key.index]);
+    case TTarget::Dip: return ToAnsi(DipLabels[key.index]);
+    case TTarget::MeterNumber: return std::to_string(MeterNumbers[key.index]);
+    case TTarget::MeterReading: return std::to_string(static_cast<int32_t>(MeterReading(key.index)));
+    case TTarget::Hopper: return std::to_string(HopperFitted[key.index]);
+  }
+  return {};
+}
+
+}  // namespace
+
+void ApplyGameFileText(std::string_view text, TGameFileNames& names) {
+  names = {};
+  // Lines of any length are read whole; the last one needs no line end.
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ApplyLine(std::string(line), names);
+  }
+}
+
+bool LoadGameFile(const QString& path, TGameFileNames& names) {
+  TMemoryStream file;
+  try {
+    file.LoadFromFile(path);
+  } catch (const EStreamError&) {
+    GameFileLoaded = false;
+    return false;
+  }
+  const auto& bytes = file.Data();
+  ApplyGameFileText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), names);
+  GameFileNames = names;
+  GameFileLoaded = true;
+  return true;
+}
+
+std::string GameFileText() {
+  std::string text;
+  for (const TKey& key : kKeys) text.append(key.key).append("=").append(ValueText(key)).append("\r\n");
+  return text;
+}
+
+void SaveGameFile(const QString& path) {
+  if (!GameFileLoaded) return;
+  const std::string text = GameFileText();
+  try {
+    SaveFileSafely(path, text.data(), text.size());
+  } catch (const Exception& e) {
+    ShowFileError(e);
+  }
+}

@@ -1,0 +1,58 @@
+#include "safefile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "exceptions.h"
+#include "filelookup.h"
+
+namespace {
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+mode_t NewFileMode(const QByteArray& target) {
+  struct stat st{};
+  if (::stat(target.constData(), &st) == 0) return st.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+void SaveFileSafely(const QString& fileName, const void* data, size_t size) {
+  QString target = LookupFileName(fileName);
+  const QFileInfo info(target);
+  if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) target = info.canonicalFilePath();
+  const QByteArray targetName = target.toLocal8Bit();
+  const QFileInfo targetInfo(target);
+  QByteArray tempName = (targetInfo.path() + '/' + '.' + targetInfo.fileName() + ".XXXXXX").toLocal8Bit();
+
+  if (targetInfo.isDir()) throw EFCreateError(QString("Cannot create file %1").arg(fileName));
+  const int fd = ::mkstemp(tempName.data());
+  if (fd < 0) throw EFCreateError(QString("Cannot create file %1").arg(fileName));
+
+  ::fchmod(fd, NewFileMode(targetName));  // best effort: some file systems keep no modes
+  bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(tempName.constData(), targetName.constData()) == 0;
+  if (!ok) {
+    ::unlink(tempName.constData());
+    throw EWriteError(QString("Cannot write file %1").arg(fileName));
+  }
+}

@@ -1,0 +1,87 @@
+// Files written whole or not at all.
+#include "safefile.h"
+
+#include "exceptions.h"
+#include "file_size_limit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "qt_test_app.h"
+
+namespace {
+
+class SafeFile : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  QByteArray Read(const QString& name) const {
+    QFile f(Path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  QStringList Entries() const {
+    return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  }
+  QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_F(SafeFile, ReplacesTheOldFileAndKeepsItsPermissions) {
+  SaveFileSafely(Path("a.ram"), "old contents", 12);
+  ASSERT_EQ(::chmod(Path("a.ram").toLocal8Bit().constData(), 0640), 0);
+  SaveFileSafely(Path("a.ram"), "new", 3);
+  EXPECT_EQ(Read("a.ram"), "new");
+  struct stat st{};
+  ASSERT_EQ(::stat(Path("a.ram").toLocal8Bit().constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Entries(), QStringList{"a.ram"});
+  SaveFileSafely(Path("empty"), "", 0);
+  EXPECT_EQ(Read("empty"), "");
+}
+
+TEST_F(SafeFile, AnExistingNameInAnotherCaseIsTheOneReplaced) {
+  SaveFileSafely(Path("GAME.RAM"), "old", 3);
+  SaveFileSafely(Path("game.ram"), "new", 3);
+  EXPECT_EQ(Entries(), QStringList{"GAME.RAM"});
+  EXPECT_EQ(Read("GAME.RAM"), "new");
+}
+
+TEST_F(SafeFile, ALinkIsFollowed) {
+  SaveFileSafely(Path("target"), "old", 3);
+  ASSERT_TRUE(QFile::link(Path("target"), Path("link")));
+  SaveFileSafely(Path("link"), "new", 3);
+  EXPECT_TRUE(QFileInfo(Path("link")).isSymLink());
+  EXPECT_EQ(Read("target"), "new");
+}
+
+TEST_F(SafeFile, AFailedWriteLeavesTheOldFileWhole) {
+  const QByteArray old(5000, 'o');
+  SaveFileSafely(Path("a.ram"), old.constData(), old.size());
+  const QByteArray next(5000, 'n');
+  try {
+    const TFileSizeLimit fullDisk(1000);
+    SaveFileSafely(Path("a.ram"), next.constData(), next.size());
+    ADD_FAILURE() << "no error";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), "Cannot write file " + Path("a.ram"));
+  }
+  EXPECT_EQ(Read("a.ram"), old);
+  EXPECT_EQ(Entries(), QStringList{"a.ram"});  // the temporary file is gone
+}
+
+TEST_F(SafeFile, AFileThatCannotBeMadeRaisesACreateError) {
+  for (const QString& name : {Path("no folder/a.ram"), dir_.path()}) {
+    SCOPED_TRACE(name.toStdString());
+    try {
+      SaveFileSafely(name, "x", 1);
+      ADD_FAILURE() << "no error";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message(), "Cannot create file " + name);
+    }
+  }
+}
