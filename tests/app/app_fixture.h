@@ -80,6 +80,9 @@ class AppFiles : public ::testing::Test {
     if (!f.open(QIODevice::ReadOnly)) return "<missing>";
     return f.readAll().toStdString();
   }
+  std::string FileStart(const QString& name, std::string_view expected) const {
+    return ReadFile(name).substr(0, expected.size());
+  }
   // The names in the folder, sorted.
   QStringList Entries() const {
     return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

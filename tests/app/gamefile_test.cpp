@@ -211,7 +211,7 @@ TEST_F(GameFile, NamesOfFilesNotLoadedSurviveTheRewrite) {
   LayoutFileName = "GAME.LAY";  // only the layout was loaded
   SaveGameFile(Path("g.qor"));
   const std::string kept = "PROG1=GAME.P1\r\nPROG2=GAME.P2\r\nSOUND=GAME.SND\r\nLAYOUT=GAME.LAY\r\n";
-  EXPECT_EQ(ReadFile("g.qor").substr(0, kept.size()), kept);
+  EXPECT_EQ(FileStart("g.qor", kept), kept);
 }
 
 TEST_F(GameFile, MeterReadingsGoThroughTheMonitorsOdometers) {
@@ -267,5 +267,5 @@ TEST_F(GameFile, AFailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(shown[0].text, "EWriteError" "Cannot write file " + Path("g.qor"));
   // The same write succeeds once the disk has room.
   SaveGameFile(Path("g.qor"));
-  EXPECT_EQ(ReadFile("g.qor").substr(0, 15), "PROG1=GAME.P1\r\n");
+  EXPECT_EQ(FileStart("g.qor", "PROG1=GAME.P1\r\n"), "PROG1=GAME.P1\r\n");
 }

@@ -1,0 +1,21 @@
+// The RAM file keeps the board's 16 KB of RAM between runs, beside the game
+// file: exactly the bytes of RamImage, the byte of 0x400000 first.
+#pragma once
+
+#include <QString>
+
+// The game file's path with the extension of its own name replaced by "ram"
+// (GAME.QOR keeps its RAM in GAME.ram); a name without an extension gets
+// ".ram" appended. A dot in a folder name is not an extension.
+QString RamFileName(const QString& gameFileName);
+
+// A step of the game load, after the program ROMs: when the RAM file and
+// RamImage exist, reads up to 16384 bytes into RamImage from its start (a
+// shorter file fills only the start). A file that cannot be read is shown in
+// a message box.
+void LoadRAMFile(const QString& gameFileName);
+
+// The first step of the main window's close: when RamImage exists, writes its
+// 16384 bytes safely (platform/safefile.h); no RAM image, no file. A file
+// that cannot be written is shown in a message box.
+void SaveRAMFile(const QString& gameFileName);

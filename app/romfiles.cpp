@@ -1,0 +1,72 @@
+#include "romfiles.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "cpu.h"
+#include "descramble.h"
+#include "exceptions.h"
+#include "gamestate.h"
+#include "msgbox.h"
+#include "qor.h"
+#include "stream.h"
+
+namespace {
+
+std::vector<uint8_t> ReadWhole(TFileStream& file, int64_t size) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  file.ReadBuffer(bytes.data(), static_cast<int32_t>(size));
+  Descramble(bytes);
+  return bytes;
+}
+
+}  // namespace
+
+bool LoadProgramROMs(const QStringList& names) {
+  if (names.size() > 2) {
+    MessageBox(kRomCountText, kRomCountCaption, TMsgIcon::Error);
+    return false;
+  }
+  if (names.isEmpty()) return false;
+  BoardCreateImages();
+
+  const bool pair = names.size() == 2;
+  std::vector<uint8_t> even, odd;
+  try {
+    std::vector<std::unique_ptr<TFileStream>> files;
+    std::vector<int64_t> sizes;
+    for (const QString& name : names) {
+      files.push_back(std::make_unique<TFileStream>(name, TFileStream::fmOpenRead));
+      sizes.push_back(files.back()->Size());
+    }
+    if (pair && sizes[0] != sizes[1]) {
+      MessageBox(kRomSizeText, kRomSizeCaption, TMsgIcon::Error);
+      return false;
+    }
+    // Checked before anything is read, so a file of any size costs nothing.
+    if (sizes[0] > (pair ? kRomImageSize / 2 : kRomImageSize)) {
+      MessageBox(kRomTooLargeText, kRomSizeCaption, TMsgIcon::Error);
+      return false;
+    }
+    even = ReadWhole(*files[0], sizes[0]);
+    if (pair) odd = ReadWhole(*files[1], sizes[1]);
+  } catch (const Exception& e) {
+    ShowFileError(e);
+    return false;
+  }
+
+  if (pair) {
+    for (size_t k = 0; k < even.size(); ++k) {
+      RomImage[2 * k] = even[k];
+      RomImage[2 * k + 1] = odd[k];
+    }
+  } else if (!even.empty()) {
+    std::memcpy(RomImage, even.data(), even.size());
+  }
+  Prog1FileName = names[0];
+  Prog2FileName = pair ? names[1] : QString();
+  CpuReset();
+  ProgramLoaded = true;
+  return true;
+}
