@@ -1,6 +1,5 @@
 #include "config.h"
 
-#include "ansitext.h"
 #include "hrdware.h"
 #include "labeldips.h"
 #include "msgbox.h"
@@ -9,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <algorithm>
 
 TConfigForm::TConfigForm(TDIPForm* dipForm, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TConfigForm>()), dipForm_(dipForm) {
@@ -52,8 +52,8 @@ void TConfigForm::Fill(TDipLabels labels) {
   ui_->ChkCasino->setChecked(HopperFitted[2] != 0);
   for (int i = 0; i < 8; ++i) Dil(this, i)->setChecked(!(InputPorts[13] & (1 << i)));
   for (int i = 0; i < 8; ++i) {
-    if (labels[i].empty()) labels[i] = std::to_string(i + 1);
-    DilLabel(this, i)->setText(FromAnsi(labels[i]));
+    if (labels[i].isEmpty()) labels[i] = QString::number(i + 1);
+    DilLabel(this, i)->setText(labels[i]);
   }
   for (int i = 0; i < kMeterCount; ++i) MeterEdits()[i]->SetValue(MeterNumbers[i]);
   for (int i = 0; i < 4; ++i) SwitchEdits()[i]->SetValue(SystemSwitchInputs[i]);
@@ -85,12 +85,12 @@ void TConfigForm::WriteBack() {
 void TConfigForm::BtnEditLabsClick() {
   if (!labels_ || !dipForm_) return;
   std::array<QString, 8> texts;
-  for (int i = 0; i < 8; ++i) texts[i] = FromAnsi(labels_[i]);
+  std::copy(labels_, labels_ + 8, texts.begin());
   dipForm_->SetTexts(texts);
   if (dipForm_->exec() != QDialog::Accepted) return;
   texts = dipForm_->Texts();
   for (int i = 0; i < 8; ++i) {
-    labels_[i] = ToAnsi(texts[i]);
+    labels_[i] = texts[i];
     DilLabel(this, i)->setText(texts[i]);
   }
 }

@@ -7,9 +7,9 @@
 
 #include <QDialog>
 #include <array>
+#include <QString>
 #include <memory>
 #include <span>
-#include <string>
 
 namespace Ui {
 class TConfigForm;
@@ -17,8 +17,8 @@ class TConfigForm;
 class TDIPForm;
 class TCSpinEdit;
 
-// The texts naming DIL switches 1-8, as the game file keeps them.
-using TDipLabels = std::span<std::string, 8>;
+// The texts naming DIL switches 1-8 (the game's DipLabels, gamestate.h).
+using TDipLabels = std::span<QString, 8>;
 
 class TConfigForm : public QDialog {
   Q_OBJECT
@@ -48,5 +48,5 @@ class TConfigForm : public QDialog {
 
   std::unique_ptr<Ui::TConfigForm> ui_;
   TDIPForm* dipForm_;
-  std::string* labels_ = nullptr;  // the labels of the dialog being shown
+  QString* labels_ = nullptr;  // the labels of the dialog being shown
 };

@@ -137,7 +137,7 @@ void TPanelInput::MainMouseDown(QObject* sender, TMouseButton, TShiftState, int 
     case TLayoutClass::CheckBox: {
       // The bit takes the state the click is about to give the box.
       auto* box = static_cast<TCheckBox*>(control);
-      box->Checked() ? OpenInputBit(box->Tag()) : CloseInputBit(box->Tag());
+      box->Checked() ? OpenInputBit(TagOf(box)) : CloseInputBit(TagOf(box));
       return;
     }
     case TLayoutClass::Reel: {

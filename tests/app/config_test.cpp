@@ -1,4 +1,5 @@
 #include "config.h"
+#include "gamestate.h"
 #include "hrdware.h"
 #include "labeldips.h"
 #include "qor.h"
@@ -15,7 +16,6 @@
 #include <QTimer>
 #include <array>
 #include <functional>
-#include <string>
 
 namespace {
 
@@ -68,7 +68,7 @@ class ConfigTest : public ::testing::Test {
 
   TDIPForm dip;
   TConfigForm config{&dip};
-  std::array<std::string, 8> labels{};
+  std::array<QString, 8> labels{};
 };
 
 TEST_F(ConfigTest, FillsFromTheSettings) {
@@ -95,7 +95,7 @@ TEST_F(ConfigTest, FillsFromTheSettings) {
   EXPECT_EQ(Find<TCSpinEdit>("BDEdit")->text(), "32");
   EXPECT_EQ(Find<TCSpinEdit>("TUEdit")->text(), "58");
   // Empty labels become their switch numbers in the labels themselves.
-  const std::array<std::string, 8> expected{"1", "FREE PLAY", "3", "4", "5", "6", "7", "8"};
+  const std::array<QString, 8> expected{"1", "FREE PLAY", "3", "4", "5", "6", "7", "8"};
   EXPECT_EQ(labels, expected);
   EXPECT_EQ(Find<QLabel>("LblDil2")->text(), "FREE PLAY");
   EXPECT_EQ(Find<QLabel>("LblDil8")->text(), "8");
@@ -218,7 +218,7 @@ TEST_F(ConfigTest, EditLabels) {
   const auto original = labels;
   enum class How { Cancel, CloseBox, OkTyped, OkEmpty };
   for (const How how : {How::Cancel, How::CloseBox, How::OkTyped, How::OkEmpty}) {
-    std::array<std::string, 8> during{};
+    std::array<QString, 8> during{};
     QString shown;
     Edit([&] {
       QTimer::singleShot(0, &dip, [&] {
@@ -226,7 +226,7 @@ TEST_F(ConfigTest, EditLabels) {
         EXPECT_EQ(dip.windowTitle(), "DIP Labels");
         if (how == How::Cancel) SaveTestImage(dip.grab().toImage(), QStringLiteral("dip_form"));
         auto* edit3 = Find<QLineEdit>("Edit3", &dip);
-        EXPECT_EQ(edit3->text(), QString::fromStdString(labels[2]));
+        EXPECT_EQ(edit3->text(), labels[2]);
         for (int i = 0; i < 8; ++i) {
           auto* e = Find<QLineEdit>(QStringLiteral("Edit%1").arg(i + 1).toLatin1(), &dip);
           e->setFocus();
@@ -255,7 +255,7 @@ TEST_F(ConfigTest, EditLabels) {
         EXPECT_EQ(shown, "Sw3");
         break;
       case How::OkEmpty:
-        EXPECT_EQ(during, (std::array<std::string, 8>{}));
+        EXPECT_EQ(during, (std::array<QString, 8>{}));
         EXPECT_EQ(shown, "");
         break;
     }
@@ -265,6 +265,11 @@ TEST_F(ConfigTest, EditLabels) {
   config.Fill(labels);
   EXPECT_EQ(labels[0], "1");
   EXPECT_EQ(Find<QLabel>("LblDil1")->text(), "1");
+  // The game's own labels, as the menu's command passes them.
+  DipLabels[4] = QString();
+  config.Fill(DipLabels);
+  EXPECT_EQ(DipLabels[4], "5");
+  for (QString& l : DipLabels) l.clear();
 }
 
 }  // namespace

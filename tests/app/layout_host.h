@@ -36,7 +36,7 @@ struct TLayoutHost {
   template <class T>
   T* Add(int32_t tag, QRect bounds = QRect(0, 0, 40, 40)) {
     auto* c = new T(workspace);
-    c->SetTag(tag);
+    SetTagOf(c, tag);
     c->setGeometry(bounds);
     c->show();
     return c;
