@@ -11,9 +11,12 @@ if ! command -v clang++ > /dev/null; then
 fi
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKORV_SANITIZE=ON -DKORV_FUZZ=ON -DKORV_BUILD_BENCH=OFF
-targets=(korv_fuzz_sound_rom korv_fuzz_disassembler korv_fuzz_gamefile)
+targets=(korv_fuzz_sound_rom korv_fuzz_disassembler korv_fuzz_gamefile korv_fuzz_powerarc)
 cmake --build build/fuzz --target "${targets[@]}"
 for t in "${targets[@]}"; do
   mkdir -p "build/fuzz/corpus/$t"
-  "build/fuzz/tests/fuzz/$t" -max_total_time="$seconds" "build/fuzz/corpus/$t"
+  # Seed files, when a target has them, live in tests/fuzz/seeds/<name>.
+  seeds="tests/fuzz/seeds/${t#korv_fuzz_}"
+  [ -d "$seeds" ] || seeds=""
+  "build/fuzz/tests/fuzz/$t" -max_total_time="$seconds" "build/fuzz/corpus/$t" $seeds
 done
