@@ -114,6 +114,9 @@ struct TIoIndicators {
   uint16_t Sink;           // SI0-SI15, bit n lit
   int32_t Opto;            // last opto byte read
   uint8_t ReelPhase[kReelCount];  // RL_x0-RL_x3: last pattern written per reel
+  // Bit n: reel n was written since start; bit 6: the opto byte was read.
+  // Until then the position and opto labels show their start text.
+  uint8_t Written;
   // 8255: the value each port drives on its pins (PIA_x0-PIA_x7, bit n lit),
   // and the payout lines (PY_*).
   uint8_t PiaA, PiaB, PiaC;

@@ -60,6 +60,7 @@ void StepReel(int32_t r, uint32_t p) {
   for (int32_t i = 0; i < LayoutTables.ReelCount && i < kMaxReels; ++i)
     if (TagReel(LayoutTables.Reels[i]->Tag()) == r) LayoutTables.Reels[i]->SetPosition(shown);
   IoIndicators.ReelPhase[r] = static_cast<uint8_t>(p);
+  IoIndicators.Written |= static_cast<uint8_t>(1u << r);
 }
 
 uint32_t OptoByte() {
@@ -67,6 +68,7 @@ uint32_t OptoByte() {
   for (int i = 0; i < kReelCount; ++i)
     if ((OptoInvert[i] != 0) != (ReelPosition[i] == 0)) v |= 1u << i;
   IoIndicators.Opto = static_cast<int32_t>(v);
+  IoIndicators.Written |= 1u << kReelCount;
   return v;
 }
 
