@@ -119,6 +119,11 @@ void TIOForm::ShowNumber(QLabel* label, const char* format, int32_t value) {
   label->setText(QString::fromLatin1(text));
 }
 
+void TIOForm::ShowDecimal(QLabel* label, bool written, int32_t value) {
+  if (written) ShowNumber(label, "%d", value);
+  else label->setText(QStringLiteral("00"));
+}
+
 void TIOForm::Refresh() {
   const TIoIndicators& io = IoIndicators;
   TIoIndicators& was = shown_;
@@ -148,21 +153,24 @@ void TIOForm::Refresh() {
     ShowLit((*ui_).*line.shape, io.*line.value, line.lit);
   }
 
-  // Reels: the phase pattern last written and the position it left.
+  // Reels: the phase pattern last written and the position it left. The
+  // position and opto labels keep their start text until first written.
+  const uint32_t written = io.Written ^ was.Written;
   for (int r = 0; r < kReelCount; ++r) {
     if (io.ReelPhase[r] != was.ReelPhase[r]) {
       ShowBits(reelPhase_[r], 4, was.ReelPhase[r], io.ReelPhase[r], clBlue);
       was.ReelPhase[r] = io.ReelPhase[r];
     }
-    if (ReelPosition[r] != shownReel_[r]) {
+    if (ReelPosition[r] != shownReel_[r] || (written & (1u << r))) {
       shownReel_[r] = ReelPosition[r];
-      ShowNumber(reelPosition_[r], "%d", ReelPosition[r]);
+      ShowDecimal(reelPosition_[r], io.Written & (1u << r), ReelPosition[r]);
     }
   }
-  if (io.Opto != was.Opto) {
+  if (io.Opto != was.Opto || (written & (1u << kReelCount))) {
     was.Opto = io.Opto;
-    ShowNumber(ui_->Opto, "%d", io.Opto);
+    ShowDecimal(ui_->Opto, io.Written & (1u << kReelCount), io.Opto);
   }
+  was.Written = io.Written;
 
   // Lamp matrix lines.
   if (io.Source != was.Source) {

@@ -48,6 +48,8 @@ class TIOForm : public QWidget {
   void ShowBits(TIndicatorShape* const* shapes, int count, uint32_t shown, uint32_t now, TColor lit);
   static void ShowLit(TIndicatorShape* shape, bool lit, TColor colour);
   static void ShowNumber(QLabel* label, const char* format, int32_t value);
+  // The number in decimal once written, else the start text "00".
+  static void ShowDecimal(QLabel* label, bool written, int32_t value);
 
   std::unique_ptr<Ui::TIOForm> ui_;
   // The controls by bit: [n] shows bit n.
