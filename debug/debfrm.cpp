@@ -56,10 +56,15 @@ QString Hex(const char* format, int32_t v) {
   return QString::fromLatin1(text);
 }
 
+// Hexadecimal digits and plain ASCII need no shaping; without it an edit's
+// new text is laid out several times faster, and the register edits are set
+// after every slice.
 QFont CourierNew() {
   TFont f;
   f.Name = QStringLiteral("Courier New");
-  return f.ToQFont();
+  QFont font = f.ToQFont();
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  return font;
 }
 
 }  // namespace
@@ -302,18 +307,28 @@ void TDebugForm::ChkMemBreakClick(QObject*) { ArmBreakpoint(ui_->ChkMemBreak, ui
 // ---- the view ------------------------------------------------------------------------------
 
 void TDebugForm::SetRegisterTexts() {
-  // An edit whose register did not change keeps its text, unless the user
-  // typed into it: that is overwritten as by any refresh.
   for (int slot = 0; slot < kRegCount; ++slot) {
     uint32_t v = CpuGetReg(kRegIndex[slot]);
     if (slot == kRegSrSlot || kRegIndex[slot] == 25 || kRegIndex[slot] == 26) v &= 0xFF;
+    if (v == regValue_[slot]) continue;
+    regValue_[slot] = v;
+    regStale_[slot] = true;
+  }
+  // Laying out a new text is most of the refresh's own cost; a hidden
+  // window's edits take their texts when it is shown.
+  if (isVisible()) ShowRegisterTexts();
+}
+
+void TDebugForm::ShowRegisterTexts() {
+  // An edit whose register did not change keeps its text, unless the user
+  // typed into it: that is overwritten as by any refresh.
+  for (int slot = 0; slot < kRegCount; ++slot) {
     QLineEdit* edit = regEdits_[slot];
-    if (regKnown_[slot] && regShown_[slot] == v && !edit->isModified()) continue;
+    if (!regStale_[slot] && !edit->isModified()) continue;
     char text[12];
-    FormatRegister(text, slot, v);
+    FormatRegister(text, slot, regValue_[slot]);
     edit->setText(QString::fromLatin1(text));
-    regShown_[slot] = v;
-    regKnown_[slot] = true;
+    regStale_[slot] = false;
   }
 }
 
@@ -367,7 +382,10 @@ void TDebugForm::PrepareGrids(QObject*) {
 
 void TDebugForm::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  Guard([this] { PrepareGrids(this); });
+  Guard([this] {
+    ShowRegisterTexts();
+    PrepareGrids(this);
+  });
 }
 
 void TDebugForm::MemScrollChange(QObject*) { UpdateDisplay(); }

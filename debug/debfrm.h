@@ -56,8 +56,9 @@ class TDebugForm : public QWidget {
   void ChkMemBreakClick(QObject* sender = nullptr);
 
   // ---- the view ----
-  // Register texts always; memory grid and listing while following and when
-  // they moved. Then the I/O monitor's refresh.
+  // Register texts always (a hidden window's edits take them when shown);
+  // memory grid and listing while following and when they moved. Then the
+  // I/O monitor's refresh.
   void UpdateDisplay();
   // On every show: grid column widths, and the grid and listing redrawn at the
   // next refresh.
@@ -77,17 +78,18 @@ class TDebugForm : public QWidget {
   class TListingModel;
   void ArmBreakpoint(QCheckBox* box, QLineEdit* edit, int32_t& address);
   void SetRegisterTexts();
+  void ShowRegisterTexts();
   void RedrawGrid(int32_t position);
   void RedrawListing(uint32_t pc);
 
   std::unique_ptr<Ui::TDebugForm> ui_;
   std::unique_ptr<TMemoryModel> memory_;
   std::unique_ptr<TListingModel> listing_;
-  // The register edits and the values they show, so that an unchanged one
-  // is not laid out again on every tick.
+  // The register edits, the values of their registers at the last refresh,
+  // and which edits do not show theirs yet. The start texts show 0.
   QLineEdit* regEdits_[22] = {};
-  uint32_t regShown_[22] = {};
-  bool regKnown_[22] = {};
+  uint32_t regValue_[22] = {};
+  bool regStale_[22] = {};
   int32_t LastGridScroll = 0;
   int32_t LastListPC = 0;
 };

@@ -126,10 +126,14 @@ TEST_F(DebugWindow, TheRefreshRunsWhileHidden) {
   Click(ui->BtnRun);
   ASSERT_TRUE(PumpUntil([] { return Count() > 0; }));
   Click(ui->BtnStop);
-  form->UpdateDisplay();
-  EXPECT_EQ(ui->REG_D0->text(), QString::asprintf("%08x", CpuState.REGS[0]));
-  EXPECT_EQ(Lines(ui->SourceList).value(0).left(8), QString::asprintf("%08x", Pc()));
   EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(Lines(ui->SourceList).value(0).left(8), QString::asprintf("%08x", Pc()));
+  EXPECT_EQ(Cell(ui->MemoryGrid, 0, 0), "00400000");
+  // The register edits show the last refresh's values as soon as the window
+  // is, with no refresh in between.
+  form->show();
+  EXPECT_EQ(ui->REG_PC->text(), QString::asprintf("%08x", Pc()));
+  EXPECT_EQ(ui->REG_D0->text(), QString::asprintf("%08x", CpuState.REGS[0]));
 }
 
 TEST_F(DebugWindow, SetWritesOneByteThroughTheBoard) {

@@ -163,7 +163,8 @@ TEST_F(RunControl, SpeedZeroKeepsTheRunOnWithNothingMoving) {
 
 TEST_F(RunControl, WithoutAProgramTheTicksOnlyRefresh) {
   ProgramLoaded = false;
-  Click(ui->BtnRun);  // hidden: the run loop works all the same
+  form->show();
+  Click(ui->BtnRun);
   ASSERT_TRUE(PumpUntil([&] { return ui->REG_PC->text() == "00000400"; }));
   EXPECT_TRUE(form->Running());
   Click(ui->BtnStop);
