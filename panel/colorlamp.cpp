@@ -13,10 +13,9 @@ void CopyBackdrop(const QWidget* lamp, QImage& bitmap) {
                            {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
 }
 
-TColorLamp::TColorLamp(QWidget* parent) : TGraphicControl(parent) {
-  resize(65, 65);
-  setVisible(true);
-}
+// A lamp shows with its parent like any child: made visible in the
+// constructor, a lamp created without a parent would open a window of its own.
+TColorLamp::TColorLamp(QWidget* parent) : TGraphicControl(parent) { resize(65, 65); }
 
 void TColorLamp::SetFont(const TFont& value) {
   font_ = value;
@@ -112,42 +111,27 @@ void TColorLamp::Paint() {
 // Published properties, in stream order, then those of the shape control and
 // of every control. Lamp2Color declares blue but starts red, so a lamp saved
 // with blue reads back red.
+static const char* const kLampStateNames[] = {"slOff", "slLamp1", "slLamp2", nullptr};
+static const char* const kShapeNames[] = {"stRectangle", "stSquare", "stRoundRect", "stRoundSquare",
+                                          "stEllipse", "stCircle", nullptr};
 static const TPublishedProperty kColorLampProperties[] = {
-    {"Font", TPropertyKind::Font, nullptr, ""},
-    {"OnChange", TPropertyKind::Event, nullptr, ""},
-    {"Caption", TPropertyKind::String, "", ""},
-    {"Color", TPropertyKind::Color, "clBtnFace", "clBtnFace"},
-    {"Lamp1Color", TPropertyKind::Color, "clYellow", "clYellow"},
-    {"Lamp2Color", TPropertyKind::Color, "clBlue", "clRed"},
-    {"State", TPropertyKind::Enum, nullptr, "slOff"},
-    {"Align", TPropertyKind::Enum, "alNone", "alNone"},
-    {"Brush.Color", TPropertyKind::Color, "clWhite", "clWhite"},
-    {"Brush.Style", TPropertyKind::Enum, "bsSolid", "bsSolid"},
-    {"DragCursor", TPropertyKind::Integer, "crDrag", "crDrag"},
-    {"DragMode", TPropertyKind::Enum, "dmManual", "dmManual"},
-    {"Enabled", TPropertyKind::Boolean, "True", "True"},
-    {"ParentShowHint", TPropertyKind::Boolean, "True", "True"},
-    {"Pen.Color", TPropertyKind::Color, "clBlack", "clBlack"},
-    {"Pen.Mode", TPropertyKind::Enum, "pmCopy", "pmCopy"},
-    {"Pen.Style", TPropertyKind::Enum, "psSolid", "psSolid"},
-    {"Pen.Width", TPropertyKind::Integer, "1", "1"},
-    {"Shape", TPropertyKind::Enum, "stRectangle", "stRectangle"},
-    {"ShowHint", TPropertyKind::Boolean, nullptr, "False"},
-    {"Visible", TPropertyKind::Boolean, "True", "True"},
-    {"OnDragDrop", TPropertyKind::Event, nullptr, ""},
-    {"OnDragOver", TPropertyKind::Event, nullptr, ""},
-    {"OnEndDrag", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseDown", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseMove", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseUp", TPropertyKind::Event, nullptr, ""},
-    {"Name", TPropertyKind::String, "", ""},
-    {"Tag", TPropertyKind::Integer, "0", "0"},
-    {"Left", TPropertyKind::Integer, nullptr, "0"},
-    {"Top", TPropertyKind::Integer, nullptr, "0"},
-    {"Width", TPropertyKind::Integer, nullptr, "65"},
-    {"Height", TPropertyKind::Integer, nullptr, "65"},
-    {"Cursor", TPropertyKind::Integer, "crDefault", "crDefault"},
-    {"Hint", TPropertyKind::String, "", ""},
+    ObjectProp("Font", kFontClass, [](void* o) -> void* { return &static_cast<TColorLamp*>(o)->EditFont(); }),
+    EventProp("OnChange"),
+    Prop<&TColorLamp::Caption, &TColorLamp::SetCaption>("Caption", TPropertyKind::String, "", ""),
+    Prop<&TColorLamp::Color, &TColorLamp::SetBGColor>("Color", TPropertyKind::Color, "clBtnFace", "clBtnFace"),
+    Prop<&TColorLamp::Lamp1Color, &TColorLamp::SetColor1>("Lamp1Color", TPropertyKind::Color, "clYellow", "clYellow"),
+    Prop<&TColorLamp::Lamp2Color, &TColorLamp::SetColor2>("Lamp2Color", TPropertyKind::Color, "clBlue", "clRed"),
+    Prop<&TColorLamp::State, &TColorLamp::SetState>("State", TPropertyKind::Enum, nullptr, "slOff", kLampStateNames),
+    kAlignProperty,
+    ObjectProp("Brush", kBrushClass, [](void* o) -> void* { return &static_cast<TColorLamp*>(o)->Brush; }),
+    ObjectProp("Pen", kPenClass, [](void* o) -> void* { return &static_cast<TColorLamp*>(o)->Pen; }),
+    Prop<&TColorLamp::Shape, &TColorLamp::SetShape>("Shape", TPropertyKind::Enum, "stRectangle", "stRectangle",
+                                                     kShapeNames),
 };
 extern const TPublishedClass kColorLampClass;
-const TPublishedClass kColorLampClass{"TColorLamp", kColorLampProperties};
+const TPublishedClass kColorLampClass{
+    "TColorLamp", &kDragControlClass, kColorLampProperties,
+    [](QObject* c) -> void* { return qobject_cast<TColorLamp*>(c); },
+    {[](QWidget* parent) -> QWidget* { return new TColorLamp(parent); },
+     [](const void* o) { return static_cast<const TColorLamp*>(o)->Caption(); },
+     [](void* o, const QString& s) { static_cast<TColorLamp*>(o)->SetCaption(s); }}};

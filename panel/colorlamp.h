@@ -20,6 +20,10 @@ class TColorLamp : public TGraphicControl {
 
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& value);
+  TFont& EditFont() {
+    Invalidate();
+    return font_;
+  }
   const QString& Caption() const { return caption_; }
   void SetCaption(const QString& value);
   TColor Color() const { return color_; }

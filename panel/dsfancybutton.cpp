@@ -419,55 +419,64 @@ namespace {
 
 // None of the button's own properties declares a default; those of the
 // class library's base classes keep theirs.
+const char* const kFrameStyleNames[] = {"fmNone", "fmGradient", nullptr};
+const char* const kShapeNames[] = {"btnCapsule", "btnOval", "btnRectangle", nullptr};
+const char* const kTextStyleNames[] = {"txNone", "txLowered", "txRaised", "txShadowed", nullptr};
+const char* const kLayoutNames[] = {"lyLeft", "lyTop", "lyRight", "lyBottom", "lyCenter", nullptr};
+
+const TPublishedProperty kDsEffectProperties[] = {
+    Prop<&TDsEffect::LitColor, &TDsEffect::SetButtonColor>("LitColor", TPropertyKind::Color, nullptr, "clRed"),
+    Prop<&TDsEffect::UnlitColor, &TDsEffect::SetOffColor>("UnlitColor", TPropertyKind::Color, nullptr, "clBtnFace"),
+    Prop<&TDsEffect::LampState, &TDsEffect::SetLampState>("LampState", TPropertyKind::Boolean, nullptr, "False",
+                                                          kBooleanNames),
+    Prop<&TDsEffect::FrameColor, &TDsEffect::SetFrameColor>("FrameColor", TPropertyKind::Color, nullptr, "clGray"),
+    Prop<&TDsEffect::FrameStyle, &TDsEffect::SetFrameStyle>("FrameStyle", TPropertyKind::Enum, nullptr, "fmGradient",
+                                                            kFrameStyleNames),
+    Prop<&TDsEffect::FrameWidth, &TDsEffect::SetFrameWidth>("FrameWidth", TPropertyKind::Integer, nullptr, "4"),
+    Prop<&TDsEffect::HoverColor, &TDsEffect::SetHoverColor>("HoverColor", TPropertyKind::Color, nullptr, "clBlue"),
+    Prop<&TDsEffect::Shape, &TDsEffect::SetBtnShape>("Shape", TPropertyKind::Enum, nullptr, "btnRectangle",
+                                                     kShapeNames),
+    Prop<&TDsEffect::CornerRadius, &TDsEffect::SetCornerRadius>("CornerRadius", TPropertyKind::Integer, nullptr, "6"),
+    Prop<&TDsEffect::TextStyle, &TDsEffect::SetTextStyle>("TextStyle", TPropertyKind::Enum, nullptr, "txNone",
+                                                          kTextStyleNames),
+    EventProp("OnEffectChange"),
+};
+
+const TPublishedProperty kDsGlyphProperties[] = {
+    {"Glyph", TPropertyKind::Bitmap, nullptr, "",
+     [](void* o, const TPropValue& v) { static_cast<TDsGlyph*>(o)->SetBmpGlyph(v.Image ? *v.Image : QImage()); },
+     &Get<&TDsGlyph::Glyph>},
+    Prop<&TDsGlyph::Layout, &TDsGlyph::SetBmpLayout>("Layout", TPropertyKind::Enum, nullptr, "lyLeft", kLayoutNames),
+    Prop<&TDsGlyph::Number, &TDsGlyph::SetGlyphsNum>("Number", TPropertyKind::Integer, nullptr, "1"),
+    Prop<&TDsGlyph::Distance, &TDsGlyph::SetGlyphSpace>("Distance", TPropertyKind::Integer, nullptr, "0"),
+    EventProp("OnGlyphChange"),
+};
+
+TDsFancyButton& Button(void* o) { return *static_cast<TDsFancyButton*>(o); }
+
 const TPublishedProperty kDsFancyButtonProperties[] = {
-    {"Name", TPropertyKind::String, "", ""},
-    {"Tag", TPropertyKind::Integer, "0", "0"},
-    {"Left", TPropertyKind::Integer, nullptr, "0"},
-    {"Top", TPropertyKind::Integer, nullptr, "0"},
-    {"Width", TPropertyKind::Integer, nullptr, "97"},
-    {"Height", TPropertyKind::Integer, nullptr, "25"},
-    {"Cursor", TPropertyKind::Integer, "crDefault", "crDefault"},
-    {"Hint", TPropertyKind::String, "", ""},
-    {"Anchors", TPropertyKind::Set, "[akLeft,akTop]", "[akLeft,akTop]"},
-    {"Constraints.MaxHeight", TPropertyKind::Integer, "0", "0"},
-    {"Constraints.MaxWidth", TPropertyKind::Integer, "0", "0"},
-    {"Constraints.MinHeight", TPropertyKind::Integer, "0", "0"},
-    {"Constraints.MinWidth", TPropertyKind::Integer, "0", "0"},
-    {"Caption", TPropertyKind::String, nullptr, ""},
-    {"DragCursor", TPropertyKind::Integer, "crDrag", "crDrag"},
-    {"DragMode", TPropertyKind::Enum, "dmManual", "dmManual"},
-    {"Enabled", TPropertyKind::Boolean, "True", "True"},
-    {"FancyEffects.LitColor", TPropertyKind::Color, nullptr, "clRed"},
-    {"FancyEffects.UnlitColor", TPropertyKind::Color, nullptr, "clBtnFace"},
-    {"FancyEffects.LampState", TPropertyKind::Boolean, nullptr, "False"},
-    {"FancyEffects.FrameColor", TPropertyKind::Color, nullptr, "clGray"},
-    {"FancyEffects.FrameStyle", TPropertyKind::Enum, nullptr, "fmGradient"},
-    {"FancyEffects.FrameWidth", TPropertyKind::Integer, nullptr, "4"},
-    {"FancyEffects.HoverColor", TPropertyKind::Color, nullptr, "clBlue"},
-    {"FancyEffects.Shape", TPropertyKind::Enum, nullptr, "btnRectangle"},
-    {"FancyEffects.CornerRadius", TPropertyKind::Integer, nullptr, "6"},
-    {"FancyEffects.TextStyle", TPropertyKind::Enum, nullptr, "txNone"},
-    {"FancyEffects.OnEffectChange", TPropertyKind::Event, nullptr, ""},
-    {"Glyphs.Glyph", TPropertyKind::Bitmap, nullptr, ""},
-    {"Glyphs.Layout", TPropertyKind::Enum, nullptr, "lyLeft"},
-    {"Glyphs.Number", TPropertyKind::Integer, nullptr, "1"},
-    {"Glyphs.Distance", TPropertyKind::Integer, nullptr, "0"},
-    {"Glyphs.OnGlyphChange", TPropertyKind::Event, nullptr, ""},
-    {"Font", TPropertyKind::Font, nullptr, ""},
-    {"ParentFont", TPropertyKind::Boolean, "True", "True"},
-    {"ParentShowHint", TPropertyKind::Boolean, "True", "True"},
-    {"PopupMenu", TPropertyKind::String, nullptr, ""},
-    {"ShowHint", TPropertyKind::Boolean, nullptr, "False"},
-    {"Visible", TPropertyKind::Boolean, "True", "True"},
-    {"OnClick", TPropertyKind::Event, nullptr, ""},
-    {"OnDragDrop", TPropertyKind::Event, nullptr, ""},
-    {"OnDragOver", TPropertyKind::Event, nullptr, ""},
-    {"OnEndDrag", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseDown", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseUp", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseMove", TPropertyKind::Event, nullptr, ""},
+    Accepted("Anchors", TPropertyKind::Set, "[akLeft,akTop]", "[akLeft,akTop]", kAnchorNames),
+    ObjectProp("Constraints", kSizeConstraintsClass, [](void* o) -> void* { return static_cast<QWidget*>(&Button(o)); }),
+    Prop<&TDsFancyButton::Caption, &TDsFancyButton::SetCaption>("Caption", TPropertyKind::String, nullptr, ""),
+    ObjectProp("FancyEffects", kDsEffectClass, [](void* o) -> void* { return &Button(o).FancyEffects(); }),
+    ObjectProp("Glyphs", kDsGlyphClass, [](void* o) -> void* { return &Button(o).Glyphs(); }),
+    ObjectProp("Font", kFontClass, [](void* o) -> void* { return &Button(o).EditFont(); }),
+    Accepted("ParentFont", TPropertyKind::Boolean, "True", "True", kBooleanNames),
 };
 
 }  // namespace
 
-const TPublishedClass kDsFancyButtonClass{"TDsFancyButton", kDsFancyButtonProperties};
+const TPublishedClass kDsEffectClass{"TDsEffect", nullptr, kDsEffectProperties};
+const TPublishedClass kDsGlyphClass{"TDsGlyph", nullptr, kDsGlyphProperties};
+// The button's sub-objects repaint it only once its record has been read.
+const TPublishedClass kDsFancyButtonClass{
+    "TDsFancyButton", &kPopupControlClass, kDsFancyButtonProperties,
+    [](QObject* c) -> void* { return qobject_cast<TDsFancyButton*>(c); },
+    {[](QWidget* parent) -> QWidget* { return new TDsFancyButton(parent); },
+     [](const void* o) { return static_cast<const TDsFancyButton*>(o)->Caption(); },
+     [](void* o, const QString& s) { Button(o).SetCaption(s); },
+     [](void* o) { Button(o).SetLoading(true); },
+     [](void* o) {
+       Button(o).SetLoading(false);
+       Button(o).Invalidate();
+     }}};

@@ -108,6 +108,10 @@ class TDsFancyButton : public TGraphicControl {
   void SetCaption(const QString& text);
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& font);
+  TFont& EditFont() {
+    Invalidate();
+    return font_;
+  }
 
   // While a layout is being read, changes of the sub-objects do not repaint.
   void SetLoading(bool loading) { loading_ = loading; }
@@ -175,4 +179,4 @@ class TDsFancyButton : public TGraphicControl {
 TColor RingColor(TColor frameRgb, TColor faceRgb, double x);
 TColor BlendColor(TColor faceRgb, TColor frameRgb, int percent);
 
-extern const TPublishedClass kDsFancyButtonClass;
+extern const TPublishedClass kDsFancyButtonClass, kDsEffectClass, kDsGlyphClass;

@@ -138,28 +138,27 @@ void TFruitAlpha::DrawChar(TCanvas& c, int cell) {
 }
 
 // Published properties, in stream order: none has a declared default.
+static TPropValue CaptionValue(const TFACaption& c) {
+  TPropValue v;
+  v.Bytes = std::string(c.Text());
+  return v;
+}
 static const TPublishedProperty kFruitAlphaProperties[] = {
-    {"LitColor", TPropertyKind::Color, nullptr, "clAqua"},
-    {"ShowColor", TPropertyKind::Color, nullptr, "clAqua"},
-    {"UnLitColor", TPropertyKind::Color, nullptr, "clGray"},
-    {"BGColor", TPropertyKind::Color, nullptr, "clBlack"},
-    {"OnChange", TPropertyKind::Event, nullptr, ""},
-    {"Caption", TPropertyKind::String, nullptr, ""},
-    {"Decimals", TPropertyKind::String, nullptr, ""},
-    {"Visible", TPropertyKind::Boolean, "True", "True"},
-    {"OnClick", TPropertyKind::Event, nullptr, ""},
-    {"OnDblClick", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseDown", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseMove", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseUp", TPropertyKind::Event, nullptr, ""},
-    {"Name", TPropertyKind::String, "", ""},
-    {"Tag", TPropertyKind::Integer, "0", "0"},
-    {"Left", TPropertyKind::Integer, nullptr, "0"},
-    {"Top", TPropertyKind::Integer, nullptr, "0"},
-    {"Width", TPropertyKind::Integer, nullptr, "276"},
-    {"Height", TPropertyKind::Integer, nullptr, "28"},
-    {"Cursor", TPropertyKind::Integer, "crDefault", "crDefault"},
-    {"Hint", TPropertyKind::String, "", ""},
+    Prop<&TFruitAlpha::LitColor, &TFruitAlpha::SetLitColor>("LitColor", TPropertyKind::Color, nullptr, "clAqua"),
+    Prop<&TFruitAlpha::ShowColor, &TFruitAlpha::SetDispColor>("ShowColor", TPropertyKind::Color, nullptr, "clAqua"),
+    Prop<&TFruitAlpha::UnLitColor, &TFruitAlpha::SetUnLitColor>("UnLitColor", TPropertyKind::Color, nullptr, "clGray"),
+    Prop<&TFruitAlpha::BGColor, &TFruitAlpha::SetBGColor>("BGColor", TPropertyKind::Color, nullptr, "clBlack"),
+    EventProp("OnChange"),
+    {"Caption", TPropertyKind::String, nullptr, "", [](void* o, const TPropValue& v) {
+       static_cast<TFruitAlpha*>(o)->SetText(v.Bytes);
+     }, [](const void* o) { return CaptionValue(static_cast<const TFruitAlpha*>(o)->Caption()); }},
+    {"Decimals", TPropertyKind::String, nullptr, "", [](void* o, const TPropValue& v) {
+       static_cast<TFruitAlpha*>(o)->SetDecimals(v.Bytes);
+     }, [](const void* o) { return CaptionValue(static_cast<const TFruitAlpha*>(o)->Decimals()); }},
+    EventProp("OnClick"),
+    EventProp("OnDblClick"),
 };
 extern const TPublishedClass kFruitAlphaClass;
-const TPublishedClass kFruitAlphaClass{"TFruitAlpha", kFruitAlphaProperties};
+const TPublishedClass kFruitAlphaClass{"TFruitAlpha", &kMouseControlClass, kFruitAlphaProperties,
+                                       [](QObject* c) -> void* { return qobject_cast<TFruitAlpha*>(c); },
+                                       {[](QWidget* parent) -> QWidget* { return new TFruitAlpha(parent); }}};

@@ -61,13 +61,17 @@ void TFruitLamp::Paint() {
 }
 
 // Published properties, in stream order: none has a declared default.
-static constexpr auto kFruitLampProperties = JoinProperties(std::array<TPublishedProperty, 6>{{
-    {"OnChange", TPropertyKind::Event, nullptr, ""},
-    {"State", TPropertyKind::Enum, nullptr, "slOff"},
-    {"OffImage", TPropertyKind::Bitmap, nullptr, ""},
-    {"OnImage1", TPropertyKind::Bitmap, nullptr, ""},
-    {"OnImage2", TPropertyKind::Bitmap, nullptr, ""},
-    {"Transparent", TPropertyKind::Boolean, nullptr, "False"},
-}}, kCustomControlProperties);
+static const char* const kLampStateNames[] = {"slOff", "slLamp1", "slLamp2", nullptr};
+static const TPublishedProperty kFruitLampProperties[] = {
+    EventProp("OnChange"),
+    Prop<&TFruitLamp::State, &TFruitLamp::SetState>("State", TPropertyKind::Enum, nullptr, "slOff", kLampStateNames),
+    BitmapProp<&TFruitLamp::OffImage, &TFruitLamp::SetBGImage>("OffImage"),
+    BitmapProp<&TFruitLamp::OnImage1, &TFruitLamp::SetOn1Image>("OnImage1"),
+    BitmapProp<&TFruitLamp::OnImage2, &TFruitLamp::SetOn2Image>("OnImage2"),
+    Prop<&TFruitLamp::Transparent, &TFruitLamp::SetTransp>("Transparent", TPropertyKind::Boolean, nullptr, "False",
+                                                           kBooleanNames),
+};
 extern const TPublishedClass kFruitLampClass;
-const TPublishedClass kFruitLampClass{"TFruitLamp", kFruitLampProperties};
+const TPublishedClass kFruitLampClass{"TFruitLamp", &kCustomControlClass, kFruitLampProperties,
+                                      [](QObject* c) -> void* { return qobject_cast<TFruitLamp*>(c); },
+                                      {[](QWidget* parent) -> QWidget* { return new TFruitLamp(parent); }}};

@@ -100,37 +100,19 @@ void TFruitLED::Paint() {
 }
 
 // Published properties, in stream order.
+static const char* const kBorderNames[] = {"bsNone", "bsSingle", nullptr};
 static const TPublishedProperty kFruitLEDProperties[] = {
-    {"BackColor", TPropertyKind::Color, "clBlack", "clBlack"},
-    {"LitColor", TPropertyKind::Color, "clLime", "clLime"},
-    {"UnlitColor", TPropertyKind::Color, "clGray", "clGray"},
-    {"Value", TPropertyKind::Integer, "1", "0"},
-    {"Border", TPropertyKind::Enum, nullptr, "bsNone"},
-    {"BorderColor", TPropertyKind::Color, "clBlack", "clBlack"},
-    {"Align", TPropertyKind::Enum, "alNone", "alNone"},
-    {"DragCursor", TPropertyKind::Integer, "crDrag", "crDrag"},
-    {"DragMode", TPropertyKind::Enum, "dmManual", "dmManual"},
-    {"Enabled", TPropertyKind::Boolean, "True", "True"},
-    {"ParentShowHint", TPropertyKind::Boolean, "True", "True"},
-    {"PopupMenu", TPropertyKind::String, nullptr, ""},
-    {"ShowHint", TPropertyKind::Boolean, nullptr, "False"},
-    {"Visible", TPropertyKind::Boolean, "True", "True"},
-    {"OnClick", TPropertyKind::Event, nullptr, ""},
-    {"OnDblClick", TPropertyKind::Event, nullptr, ""},
-    {"OnDragDrop", TPropertyKind::Event, nullptr, ""},
-    {"OnDragOver", TPropertyKind::Event, nullptr, ""},
-    {"OnEndDrag", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseDown", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseMove", TPropertyKind::Event, nullptr, ""},
-    {"OnMouseUp", TPropertyKind::Event, nullptr, ""},
-    {"Name", TPropertyKind::String, "", ""},
-    {"Tag", TPropertyKind::Integer, "0", "0"},
-    {"Left", TPropertyKind::Integer, nullptr, "0"},
-    {"Top", TPropertyKind::Integer, nullptr, "0"},
-    {"Width", TPropertyKind::Integer, nullptr, "19"},
-    {"Height", TPropertyKind::Integer, nullptr, "33"},
-    {"Cursor", TPropertyKind::Integer, "crDefault", "crDefault"},
-    {"Hint", TPropertyKind::String, "", ""},
+    Prop<&TFruitLED::BackColor, &TFruitLED::SetBackColor>("BackColor", TPropertyKind::Color, "clBlack", "clBlack"),
+    Prop<&TFruitLED::LitColor, &TFruitLED::SetForeColor>("LitColor", TPropertyKind::Color, "clLime", "clLime"),
+    Prop<&TFruitLED::UnlitColor, &TFruitLED::SetOffColor>("UnlitColor", TPropertyKind::Color, "clGray", "clGray"),
+    Prop<&TFruitLED::Value, &TFruitLED::SetValue>("Value", TPropertyKind::Integer, "1", "0"),
+    Prop<&TFruitLED::Border, &TFruitLED::SetBorderStyle>("Border", TPropertyKind::Enum, nullptr, "bsNone",
+                                                         kBorderNames),
+    Prop<&TFruitLED::BorderColor, &TFruitLED::SetBorderColor>("BorderColor", TPropertyKind::Color, "clBlack",
+                                                              "clBlack"),
+    kAlignProperty,
 };
 extern const TPublishedClass kFruitLEDClass;
-const TPublishedClass kFruitLEDClass{"TFruitLED", kFruitLEDProperties};
+const TPublishedClass kFruitLEDClass{"TFruitLED", &kPopupControlClass, kFruitLEDProperties,
+                                     [](QObject* c) -> void* { return qobject_cast<TFruitLED*>(c); },
+                                     {[](QWidget* parent) -> QWidget* { return new TFruitLED(parent); }}};

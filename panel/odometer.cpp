@@ -266,20 +266,24 @@ void TOdometer::Paint() {
 namespace {
 
 // Width, Height and Limit are read-only and never stored.
+const char* const kAnimationNames[] = {"atNone", "atSynchronous", "atAsynchronous", nullptr};
+const char* const kBaseNames[] = {"btBinary", "btDecimal", "btHexadecimal", nullptr};
 const TPublishedProperty kOdometerProperties[] = {
-    {"Name", TPropertyKind::String, "", ""},
-    {"Tag", TPropertyKind::Integer, "0", "0"},
-    {"Left", TPropertyKind::Integer, nullptr, "0"},
-    {"Top", TPropertyKind::Integer, nullptr, "0"},
-    {"AnimationType", TPropertyKind::Enum, nullptr, "atSynchronous"},
-    {"FrameInterval", TPropertyKind::Integer, nullptr, "30"},
-    {"BaseType", TPropertyKind::Enum, nullptr, "btDecimal"},
-    {"DigitCount", TPropertyKind::Integer, nullptr, "8"},
-    {"IncTopToBottom", TPropertyKind::Boolean, nullptr, "False"},
-    {"ShowHint", TPropertyKind::Boolean, nullptr, "False"},
-    {"Value", TPropertyKind::Integer, nullptr, "0"},
+    Prop<&TOdometer::AnimationType, &TOdometer::SetAnimationType>("AnimationType", TPropertyKind::Enum, nullptr,
+                                                                  "atSynchronous", kAnimationNames),
+    Prop<&TOdometer::GetFrameInterval, &TOdometer::SetFrameInterval>("FrameInterval", TPropertyKind::Integer, nullptr,
+                                                                     "30"),
+    Prop<&TOdometer::BaseType, &TOdometer::SetBaseType>("BaseType", TPropertyKind::Enum, nullptr, "btDecimal",
+                                                        kBaseNames),
+    Prop<&TOdometer::DigitCount, &TOdometer::SetDigitCount>("DigitCount", TPropertyKind::Integer, nullptr, "8"),
+    Prop<&TOdometer::IncTopToBottom, &TOdometer::SetIncTopToBottom>("IncTopToBottom", TPropertyKind::Boolean, nullptr,
+                                                                    "False", kBooleanNames),
+    Accepted("ShowHint", TPropertyKind::Boolean, nullptr, "False", kBooleanNames),
+    Prop<&TOdometer::Value, &TOdometer::SetValue>("Value", TPropertyKind::Integer, nullptr, "0"),
 };
 
 }  // namespace
 
-const TPublishedClass kOdometerClass{"TOdometer", kOdometerProperties};
+const TPublishedClass kOdometerClass{"TOdometer", &kControlClass, kOdometerProperties,
+                                     [](QObject* c) -> void* { return qobject_cast<TOdometer*>(c); },
+                                     {[](QWidget* parent) -> QWidget* { return new TOdometer(parent); }}};

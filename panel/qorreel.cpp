@@ -316,22 +316,44 @@ void TQORReel::Paint() {
 // Published properties, in stream order. WinlineThickness, DarkLevel and
 // Winlines declare defaults other than their constructor values, so a stream
 // that left them out at those defaults reads back the constructor's.
-static constexpr auto kQORReelProperties = JoinProperties(std::array<TPublishedProperty, 15>{{
-    {"Position", TPropertyKind::Integer, "0", "0"},
-    {"Lamped", TPropertyKind::Boolean, "True", "True"},
-    {"NumStops", TPropertyKind::Integer, "24", "24"},
-    {"VisStops", TPropertyKind::Integer, "3", "3"},
-    {"Winlines", TPropertyKind::Set, "[]", "[vwhOne]"},
-    {"CanToggle", TPropertyKind::Boolean, nullptr, "True"},
-    {"Draggable", TPropertyKind::Boolean, nullptr, "True"},
-    {"BorderWidth", TPropertyKind::Integer, "0", "0"},
-    {"WinlineThickness", TPropertyKind::Integer, "1", "0"},
-    {"Smooth", TPropertyKind::Boolean, "True", "True"},
-    {"LampMask", TPropertyKind::Bitmap, nullptr, ""},
-    {"Overlay", TPropertyKind::Bitmap, nullptr, ""},
-    {"Lamps", TPropertyKind::Integer, nullptr, "0"},
-    {"Offset", TPropertyKind::Integer, nullptr, "0"},
-    {"DarkLevel", TPropertyKind::Integer, "100", "0"},
-}}, kCustomControlProperties);
+static const char* const kWinlineNames[] = {"vwhNone", "vwhOne", "vwhTwo", "vwhThree",
+                                           "vwdLeft", "vwdCenter", "vwdRight", nullptr};
+static TQORReel& Reel(void* o) { return *static_cast<TQORReel*>(o); }
+static const TQORReel& Reel(const void* o) { return *static_cast<const TQORReel*>(o); }
+static TPropValue IntOf(int64_t i) {
+  TPropValue v;
+  v.Int = i;
+  return v;
+}
+static TPropValue ImageOf(const QImage& image) {
+  TPropValue v;
+  v.Image = &image;
+  return v;
+}
+static const TPublishedProperty kQORReelProperties[] = {
+    Prop<&TQORReel::Position, &TQORReel::SetPosition>("Position", TPropertyKind::Integer, "0", "0"),
+    Prop<&TQORReel::Lamped, &TQORReel::SetLamped>("Lamped", TPropertyKind::Boolean, "True", "True", kBooleanNames),
+    Prop<&TQORReel::NumStops, &TQORReel::SetNumStops>("NumStops", TPropertyKind::Integer, "24", "24"),
+    Prop<&TQORReel::VisStops, &TQORReel::SetVisStops>("VisStops", TPropertyKind::Integer, "3", "3"),
+    {"Winlines", TPropertyKind::Set, "[]", "[vwhOne]",
+     [](void* o, const TPropValue& v) { Reel(o).SetWinlines(TWinlineOptions(v.Int)); },
+     [](const void* o) { return IntOf(Reel(o).Winlines()); }, kWinlineNames},
+    {"CanToggle", TPropertyKind::Boolean, nullptr, "True", [](void* o, const TPropValue& v) { Reel(o).CanToggle = v.Int; },
+     [](const void* o) { return IntOf(Reel(o).CanToggle); }, kBooleanNames},
+    {"Draggable", TPropertyKind::Boolean, nullptr, "True", [](void* o, const TPropValue& v) { Reel(o).Draggable = v.Int; },
+     [](const void* o) { return IntOf(Reel(o).Draggable); }, kBooleanNames},
+    Prop<&TQORReel::BorderWidth, &TQORReel::SetBordWidth>("BorderWidth", TPropertyKind::Integer, "0", "0"),
+    Prop<&TQORReel::WinlineThickness, &TQORReel::SetWlThickness>("WinlineThickness", TPropertyKind::Integer, "1", "0"),
+    Prop<&TQORReel::Smooth, &TQORReel::SetSmooth>("Smooth", TPropertyKind::Boolean, "True", "True", kBooleanNames),
+    {"LampMask", TPropertyKind::Bitmap, nullptr, "", [](void* o, const TPropValue& v) { Reel(o).SetLampMask(v.Image); },
+     [](const void* o) { return ImageOf(Reel(o).LampMask()); }},
+    {"Overlay", TPropertyKind::Bitmap, nullptr, "", [](void* o, const TPropValue& v) { Reel(o).SetOverlay(v.Image); },
+     [](const void* o) { return ImageOf(Reel(o).Overlay()); }},
+    Prop<&TQORReel::Lamps, &TQORReel::SetLamps>("Lamps", TPropertyKind::Integer, nullptr, "0"),
+    Prop<&TQORReel::Offset, &TQORReel::SetOffset>("Offset", TPropertyKind::Integer, nullptr, "0"),
+    Prop<&TQORReel::DarkLevel, &TQORReel::SetDarkLevel>("DarkLevel", TPropertyKind::Integer, "100", "0"),
+};
 extern const TPublishedClass kQORReelClass;
-const TPublishedClass kQORReelClass{"TQORReel", kQORReelProperties};
+const TPublishedClass kQORReelClass{"TQORReel", &kCustomControlClass, kQORReelProperties,
+                                    [](QObject* c) -> void* { return qobject_cast<TQORReel*>(c); },
+                                    {[](QWidget* parent) -> QWidget* { return new TQORReel(parent); }}};

@@ -84,12 +84,14 @@ TEST(DsFancyButton, ConstructorValues) {
 
   const TPublishedClass* table = FindPublishedClass("TDsFancyButton");
   ASSERT_NE(table, nullptr);
+  const TPublishedProperty* effectsRow = FindProperty(*table, "FancyEffects");
+  ASSERT_NE(effectsRow, nullptr);
+  ASSERT_NE(effectsRow->objectClass, nullptr);
   int effects = 0;
-  for (const TPublishedProperty& p : table->properties)
-    if (std::string_view(p.name).starts_with("FancyEffects.")) {
-      ++effects;
-      EXPECT_EQ(p.declaredDefault, nullptr) << p.name;  // always stored
-    }
+  for (const TPublishedProperty& p : effectsRow->objectClass->properties) {
+    ++effects;
+    EXPECT_EQ(p.declaredDefault, nullptr) << p.name;  // always stored
+  }
   EXPECT_EQ(effects, 11);
 }
 
