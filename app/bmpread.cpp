@@ -1,0 +1,176 @@
+#include "bmpread.h"
+
+#include "exceptions.h"
+#include "stream.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void NotValid() { throw EInvalidGraphic("Bitmap image is not valid"); }
+
+// Reads from the stream within what is left of the budget.
+class Budgeted {
+ public:
+  Budgeted(TStream& s, int64_t budget) : s_(s), left_(budget) {}
+  void Read(void* buffer, int64_t count) {
+    if (count > left_ || count > INT32_MAX) throw EReadError("Stream read error");
+    s_.ReadBuffer(buffer, int32_t(count));
+    left_ -= count;
+  }
+  int64_t Left() const { return left_; }
+  TStream& Stream() { return s_; }
+  void Spend(int64_t n) { left_ -= n; }
+
+ private:
+  TStream& s_;
+  int64_t left_;
+};
+
+uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// The lowest set bit and the width of a colour mask, for bit-field pixels.
+struct Field {
+  int shift = 0, bits = 0;
+  explicit Field(uint32_t mask) {
+    if (!mask) return;
+    while (!(mask & 1)) mask >>= 1, ++shift;
+    while (mask & 1) mask >>= 1, ++bits;
+  }
+  int Of(uint32_t pixel) const {
+    if (!bits) return 0;
+    const uint32_t v = (pixel >> shift) & ((uint64_t(1) << bits) - 1);
+    return bits >= 8 ? int(v >> (bits - 8)) : int(v * 255 / ((1u << bits) - 1));
+  }
+};
+
+}  // namespace
+
+QImage ReadBitmap(TStream& stream, int64_t budget) {
+  if (budget <= 0) return QImage();
+  Budgeted in(stream, budget);
+  uint8_t file[14];
+  in.Read(file, sizeof file);
+  if (file[0] != 'B' || file[1] != 'M') NotValid();
+
+  uint8_t head[40] = {};
+  in.Read(head, 4);
+  const uint32_t headerSize = U32(head);
+  int32_t width, height;
+  uint16_t planes, bitCount;
+  uint32_t compression = 0, imageSize = 0, colorsUsed = 0;
+  int entrySize;
+  if (headerSize == 12) {
+    in.Read(head + 4, 8);
+    width = U16(head + 4);
+    height = U16(head + 6);
+    planes = U16(head + 8);
+    bitCount = U16(head + 10);
+    entrySize = 3;
+  } else {
+    // An info header: the fields used here are in its first 40 bytes; a
+    // longer one is read whole, a shorter one cannot hold them.
+    if (headerSize < 40) NotValid();
+    in.Read(head + 4, 36);
+    if (headerSize > 40) {
+      if (headerSize - 40 > uint64_t(in.Left())) throw EReadError("Stream read error");
+      std::vector<uint8_t> rest(headerSize - 40);
+      in.Read(rest.data(), int64_t(rest.size()));
+    }
+    width = int32_t(U32(head + 4));
+    height = int32_t(U32(head + 8));
+    planes = U16(head + 12);
+    bitCount = U16(head + 14);
+    compression = U32(head + 16);
+    imageSize = U32(head + 20);
+    colorsUsed = U32(head + 32);
+    entrySize = 4;
+  }
+  if (planes != 1) NotValid();
+
+  uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // 16-bit pixels without bit fields: 5-5-5
+  if (bitCount == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+  if (headerSize == 40 && (bitCount == 16 || bitCount == 32) && compression == 3) {
+    uint8_t m[12];
+    in.Read(m, sizeof m);
+    for (int i = 0; i < 3; ++i) masks[i] = U32(m + 4 * i);
+  }
+
+  uint64_t colors = colorsUsed;
+  if (colors == 0 && (bitCount == 1 || bitCount == 4 || bitCount == 8)) colors = 1u << bitCount;
+  if (colors * entrySize > uint64_t(in.Left())) throw EReadError("Stream read error");
+  std::vector<uint8_t> table(size_t(colors * entrySize));
+  in.Read(table.data(), int64_t(table.size()));
+
+  const int64_t w = width, h = height < 0 ? -int64_t(height) : height;
+  const int64_t rowSize = ((w * bitCount + 31) / 32) * 4;
+  int64_t count = imageSize ? int64_t(imageSize) : rowSize * h;
+  count = std::clamp<int64_t>(count, 0, in.Left());
+  std::vector<uint8_t> pixels(static_cast<size_t>(count));
+  in.Read(pixels.data(), count);
+
+  if (w <= 0 || h <= 0) return QImage();
+  if (w > 32767 || h > 32767 || w * h > kMaxBitmapPixels) NotValid();
+  QImage image(int(w), int(h), QImage::Format_RGB32);
+  if (image.isNull()) throw EOutOfResources("Out of system resources");
+  image.fill(Qt::black);
+  // Run-length and other compressed pixels are not decoded: the picture stays black.
+  const bool plain = compression == 0 || (compression == 3 && (bitCount == 16 || bitCount == 32));
+  if (!plain) return image;
+
+  auto paletteColor = [&](uint32_t index) -> QRgb {
+    if (index >= colors) return qRgb(0, 0, 0);
+    const uint8_t* e = table.data() + index * entrySize;
+    return qRgb(e[2], e[1], e[0]);
+  };
+  const Field r(masks[0]), g(masks[1]), b(masks[2]);
+  for (int64_t row = 0; row < h; ++row) {
+    const int64_t start = row * rowSize;
+    if (start >= count) break;
+    const uint8_t* src = pixels.data() + start;
+    const int64_t avail = std::min(rowSize, count - start);
+    const int y = int(height > 0 ? h - 1 - row : row);
+    QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int64_t x = 0; x < w; ++x) {
+      const int64_t bit = x * bitCount;
+      if ((bit + bitCount + 7) / 8 > avail) break;
+      const uint8_t* p = src + bit / 8;
+      switch (bitCount) {
+        case 1: out[x] = paletteColor((*p >> (7 - bit % 8)) & 1); break;
+        case 4: out[x] = paletteColor((*p >> (4 - bit % 8)) & 15); break;
+        case 8: out[x] = paletteColor(*p); break;
+        case 16: {
+          const uint32_t v = U16(p);
+          out[x] = qRgb(r.Of(v), g.Of(v), b.Of(v));
+          break;
+        }
+        case 24: out[x] = qRgb(p[2], p[1], p[0]); break;
+        case 32: {
+          const uint32_t v = U32(p);
+          out[x] = qRgb(r.Of(v), g.Of(v), b.Of(v));
+          break;
+        }
+        default: break;  // another depth: the picture stays black
+      }
+    }
+  }
+  return image;
+}
+
+void LoadBitmapFromStream(TStream& stream, QImage& bitmap) {
+  const int64_t pos = stream.Position();
+  bitmap = ReadBitmap(stream, stream.Size() - pos);
+}
+
+QImage ReadBitmapData(TStream& stream, int64_t length) {
+  uint8_t n[4];
+  if (length < 4) throw EReadError("Stream read error");
+  stream.ReadBuffer(n, 4);
+  const int64_t size = int32_t(U32(n));
+  if (size < 0 || size > length - 4) throw EReadError("Stream read error");
+  return ReadBitmap(stream, size);
+}
