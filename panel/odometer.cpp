@@ -280,6 +280,7 @@ const TPublishedProperty kOdometerProperties[] = {
                                                                     "False", kBooleanNames),
     Accepted("ShowHint", TPropertyKind::Boolean, nullptr, "False", kBooleanNames),
     Prop<&TOdometer::Value, &TOdometer::SetValue>("Value", TPropertyKind::Integer, nullptr, "0"),
+    {"Limit", TPropertyKind::Integer, nullptr, nullptr, nullptr, &Get<&TOdometer::Limit>},
 };
 
 }  // namespace

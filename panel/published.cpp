@@ -22,6 +22,50 @@ bool SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
+namespace {
+struct Ident {
+  const char* name;
+  int value;
+};
+constexpr Ident kCursorIdents[] = {
+    {"crDefault", 0},       {"crArrow", -2},      {"crCross", -3},      {"crIBeam", -4},     {"crSizeNESW", -6},
+    {"crSizeNS", -7},       {"crSizeNWSE", -8},   {"crSizeWE", -9},     {"crUpArrow", -10},  {"crHourGlass", -11},
+    {"crDrag", -12},        {"crNoDrop", -13},    {"crHSplit", -14},    {"crVSplit", -15},   {"crMultiDrag", -16},
+    {"crSQLWait", -17},     {"crNo", -18},        {"crAppStart", -19},  {"crHelp", -20},     {"crHandPoint", -21},
+    {"crSizeAll", -22},     {"crSize", -22},
+};
+constexpr Ident kCharsetIdents[] = {
+    {"ANSI_CHARSET", 0},       {"DEFAULT_CHARSET", 1},     {"SYMBOL_CHARSET", 2},     {"MAC_CHARSET", 77},
+    {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129},   {"JOHAB_CHARSET", 130},    {"GB2312_CHARSET", 134},
+    {"CHINESEBIG5_CHARSET", 136}, {"GREEK_CHARSET", 161},  {"TURKISH_CHARSET", 162},  {"HEBREW_CHARSET", 177},
+    {"ARABIC_CHARSET", 178},   {"BALTIC_CHARSET", 186},    {"RUSSIAN_CHARSET", 204},  {"THAI_CHARSET", 222},
+    {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255},
+};
+template <size_t N>
+std::optional<int64_t> Lookup(const Ident (&table)[N], std::string_view name) {
+  for (const Ident& i : table)
+    if (SameText(i.name, name)) return i.value;
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<int64_t> IdentValue(TPropertyKind kind, std::string_view name) {
+  switch (kind) {
+    case TPropertyKind::Color:
+      if (auto c = ColorFromIdent(name)) return int64_t(int32_t(*c));
+      return std::nullopt;
+    case TPropertyKind::Cursor: return Lookup(kCursorIdents, name);
+    case TPropertyKind::Charset: return Lookup(kCharsetIdents, name);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<int64_t> MemberIndex(const char* const* names, std::string_view name) {
+  for (int64_t i = 0; names && names[i]; ++i)
+    if (SameText(names[i], name)) return i;
+  return std::nullopt;
+}
+
 const TPublishedProperty* FindProperty(const TPublishedClass& cls, std::string_view name,
                                        const TPublishedClass** owner) {
   for (const TPublishedClass* c = &cls; c; c = c->parent)

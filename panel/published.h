@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -102,6 +103,11 @@ void* TargetOf(const TPublishedClass& table, void* object, QObject* component);
 
 // Case-insensitive comparison of identifiers (ASCII letters).
 bool SameText(std::string_view a, std::string_view b);
+// The number an identifier stands for in an integer kind that has identifiers
+// (colours, cursors, character sets); the first match wins.
+std::optional<int64_t> IdentValue(TPropertyKind kind, std::string_view name);
+// The ordinal of a member name in a null-ended name list.
+std::optional<int64_t> MemberIndex(const char* const* names, std::string_view name);
 
 // ---- building the tables ------------------------------------------------------
 

@@ -1,0 +1,259 @@
+#include "layoutfile.h"
+
+#include "bmpread.h"
+#include "colorlamp.h"
+#include "compstream.h"
+#include "descramble.h"
+#include "dsfancybutton.h"
+#include "exceptions.h"
+#include "fruitalpha.h"
+#include "fruitlamp.h"
+#include "fruitled.h"
+#include "fruitworkspace.h"
+#include "layouttables.h"
+#include "msgbox.h"
+#include "qorreel.h"
+#include "stdctrls.h"
+#include "stream.h"
+
+#include <QFile>
+#include <algorithm>
+#include <memory>
+
+#if __has_include("powerarc.h")
+#include "powerarc.h"
+#define KORV_HAVE_POWERARC 1
+#endif
+
+QImage ReelImages[6][24];
+QString LayoutFileName;
+
+namespace {
+
+// The stream a container unpacks into: it refuses to grow past the layout
+// size limit, so a container cannot unpack to more than that.
+class TCappedMemoryStream : public TMemoryStream {
+ public:
+  int32_t Write(const void* buffer, int32_t count) override {
+    if (Position() + count > kMaxLayoutSize) return 0;
+    return TMemoryStream::Write(buffer, count);
+  }
+};
+
+[[noreturn]] void NotALayout() { throw EReadError("Invalid stream format"); }
+
+int32_t ReadInt(TStream& s) {
+  uint8_t b[4];
+  s.ReadBuffer(b, 4);
+  return int32_t(b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24);
+}
+
+// A header count, checked against its table: a layout that holds more
+// components of a kind than the tables keep is not a valid layout.
+int32_t Count(int32_t stored, int capacity) {
+  if (stored > capacity) NotALayout();
+  return stored > 0 ? stored : 0;
+}
+
+class TLayoutReader {
+ public:
+  explicit TLayoutReader(const TLayoutTarget& t) : t_(t) {}
+  void Read(const QString& fileName);
+  // After a failure the counts say how many components were filed.
+  void KeepCountsToWhatWasFiled();
+
+ private:
+  void Status(const char* text) {
+    if (t_.Progress.SetStatus) t_.Progress.SetStatus(QString::fromLatin1(text));
+  }
+  void Position(int percent) {
+    if (t_.Progress.SetPosition) t_.Progress.SetPosition(percent);
+  }
+  void Progress() {
+    const int64_t size = layout_->Size();
+    Position(size > 0 ? int(layout_->Position() * 100 / size) : 0);
+  }
+  template <class T, size_t N>
+  void ReadSection(T* (&table)[N], int32_t count, int32_t& filed);
+  void ReadComponent(QWidget* component) { ReadComponentStream(*layout_, component); }
+
+  const TLayoutTarget& t_;
+  std::unique_ptr<TMemoryStream> layout_;
+  int32_t filed_[8] = {};  // reels, labels, check boxes, colour lamps, images, LEDs, buttons, image lamps
+  bool headerRead_ = false;
+};
+
+template <class T, size_t N>
+void TLayoutReader::ReadSection(T* (&table)[N], int32_t count, int32_t& filed) {
+  for (int32_t i = 0; i < count; ++i) {
+    Progress();
+    T* c = new T(t_.Workspace);
+    table[i] = c;
+    filed = i + 1;
+    ReadComponent(c);
+  }
+}
+
+void TLayoutReader::Read(const QString& fileName) {
+  TLayoutTables& tables = LayoutTables;
+  auto file = std::make_unique<TMemoryStream>();
+  file->LoadFromFile(fileName);
+  Descramble(file->Data());
+
+  // The container test: a plain layout's first reserved header integer is 0.
+  if (file->Data().size() < kContainerTestOffset + 4) throw EReadError("Stream read error");
+  file->SetPosition(kContainerTestOffset);
+  const bool plain = ReadInt(*file) == 0;
+  if (!plain) {
+    Status("Uncompressing Layout File");
+    [[maybe_unused]] const int64_t packedSize = file->Size();
+    auto unpacked = std::make_unique<TCappedMemoryStream>();
+    file->SetPosition(0);
+    bool unpackedWhole = false;
+#ifdef KORV_HAVE_POWERARC
+    unpackedWhole = PowerArcDecompress(*file, *unpacked, [this, packedSize](int32_t current) {
+      Position(packedSize > 0 ? int(int64_t(current) * 100 / packedSize) : 0);
+    });
+#endif
+    // A container that no module reads, or that fails to unpack, is reported
+    // rather than read on from whatever it gave.
+    if (!unpackedWhole) NotALayout();
+    layout_ = std::move(unpacked);
+  } else {
+    layout_ = std::move(file);
+  }
+  if (layout_->Size() < kLayoutHeaderSize) throw EReadError("Stream read error");
+
+  layout_->SetPosition(0);
+  Status("Reading Layout File");
+  Position(0);
+
+  const int32_t hasDisplay = ReadInt(*layout_);
+  const int32_t hasBackdrop = ReadInt(*layout_);
+  int32_t counts[9];
+  for (int32_t& c : counts) c = ReadInt(*layout_);
+  const int32_t reels = Count(counts[0], kMaxReels), labels = Count(counts[1], kMaxLabels),
+                checkBoxes = Count(counts[2], kMaxCheckBoxes), colorLamps = Count(counts[3], kMaxColorLamps),
+                fruitLamps = Count(counts[4], kMaxFruitLamps), buttons = Count(counts[5], kMaxFancyButtons),
+                images = Count(counts[6], kMaxImages), leds = Count(counts[8], kMaxLeds);
+  tables.ReelCount = counts[0];
+  tables.LabelCount = counts[1];
+  tables.CheckBoxCount = counts[2];
+  tables.ColorLampCount = counts[3];
+  tables.FruitLampCount = counts[4];
+  tables.FancyButtonCount = counts[5];
+  tables.ImageCount = counts[6];
+  tables.ReservedCount = counts[7];
+  tables.LedCount = counts[8];
+  headerRead_ = true;
+  Progress();
+
+  int32_t flags[6][24];
+  for (auto& reel : flags)
+    for (int32_t& f : reel) f = ReadInt(*layout_);
+  if (t_.Window) {
+    const int32_t width = ReadInt(*layout_);
+    t_.Window->resize(width, t_.Window->height());
+    const int32_t height = ReadInt(*layout_);
+    t_.Window->resize(t_.Window->width(), height);
+    const int32_t top = ReadInt(*layout_);
+    t_.Window->move(t_.Window->x(), top);
+    const int32_t left = ReadInt(*layout_);
+    t_.Window->move(left, t_.Window->y());
+  } else {
+    layout_->Seek(16, soFromCurrent);
+  }
+  layout_->Seek(32, soFromCurrent);  // reserved
+
+  RegisterComponentClass(*FindPublishedClass("TFruitAlpha"));
+  Progress();
+
+  if (hasBackdrop) {
+    LoadBitmapFromStream(*layout_, t_.Workspace->Background());
+    t_.Workspace->Invalidate();
+  }
+  Progress();
+
+  if (hasDisplay) {
+    auto* alpha = new TFruitAlpha(t_.Workspace);
+    tables.Alpha = alpha;
+    ReadComponent(alpha);
+  }
+
+  for (int32_t i = 0; i < reels; ++i) {
+    Progress();
+    auto* reel = new TQORReel(t_.Workspace);
+    tables.Reels[i] = reel;
+    filed_[0] = i + 1;
+    ReadComponent(reel);
+    if (plain) {
+      // A plain layout's reels take the settings of the program's own reels.
+      reel->SetLamped(true);
+      reel->SetLamps(0);
+      reel->SetSmooth(true);
+      reel->SetDarkLevel(120);
+      reel->Winlines() = 0;
+      reel->SetWlThickness(0);
+      reel->SetBordWidth(0);
+      reel->SetOffset(0);
+      if (t_.ReelMask) reel->LampMask() = t_.ReelMask->copy();
+    }
+  }
+
+  for (int32_t r = 0; r < reels; ++r) {
+    TQORReel* reel = tables.Reels[r];
+    for (int i = 0; i < 24; ++i) {
+      if (!flags[r][i]) continue;
+      Progress();
+      QImage bitmap;
+      LoadBitmapFromStream(*layout_, bitmap);
+      ReelImages[r][i] = bitmap;
+      reel->SetReelImage(i + 1, &bitmap);
+    }
+    reel->ComposeImages();
+    reel->Repaint();
+  }
+
+  ReadSection(tables.Labels, labels, filed_[1]);
+  ReadSection(tables.CheckBoxes, checkBoxes, filed_[2]);
+  ReadSection(tables.ColorLamps, colorLamps, filed_[3]);
+  for (int32_t i = 0; i < colorLamps; ++i) tables.ColorLamps[i]->SetState(slOff);
+  ReadSection(tables.Images, images, filed_[4]);
+  ReadSection(tables.Leds, leds, filed_[5]);
+  for (int32_t i = 0; i < leds; ++i) tables.Leds[i]->SetValue(0);
+  ReadSection(tables.FancyButtons, buttons, filed_[6]);
+  ReadSection(tables.FruitLamps, fruitLamps, filed_[7]);
+  for (int32_t i = 0; i < fruitLamps; ++i) tables.FruitLamps[i]->SetState(slOff);
+  layout_.reset();
+}
+
+void TLayoutReader::KeepCountsToWhatWasFiled() {
+  if (!headerRead_) return;  // the counts keep what they held
+  TLayoutTables& t = LayoutTables;
+  int32_t* counts[8] = {&t.ReelCount, &t.LabelCount, &t.CheckBoxCount, &t.ColorLampCount,
+                        &t.ImageCount, &t.LedCount, &t.FancyButtonCount, &t.FruitLampCount};
+  const int capacity[8] = {kMaxReels, kMaxLabels, kMaxCheckBoxes, kMaxColorLamps, kMaxImages, kMaxLeds,
+                           kMaxFancyButtons, kMaxFruitLamps};
+  for (int k = 0; k < 8; ++k) *counts[k] = std::clamp(std::min(*counts[k], filed_[k]), 0, capacity[k]);
+}
+
+}  // namespace
+
+bool LoadLayoutFile(const QString& fileName, const TLayoutTarget& target) {
+  TLayoutReader reader(target);
+  try {
+    reader.Read(fileName);
+  } catch (const Exception& e) {
+    reader.KeepCountsToWhatWasFiled();
+    MessageBox(QString(e.ClassName()) + e.Message(), ApplicationTitle());
+    return false;
+  } catch (const std::bad_alloc&) {
+    reader.KeepCountsToWhatWasFiled();
+    MessageBox("EOutOfMemoryOut of memory", ApplicationTitle());
+    return false;
+  }
+  if (QFile::exists("layout.$$$")) QFile::remove("layout.$$$");
+  if (target.WireForPlay) target.WireForPlay();
+  LayoutFileName = fileName;
+  return true;
+}

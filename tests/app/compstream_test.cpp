@@ -1,0 +1,438 @@
+#include "bmpread.h"
+#include "colorlamp.h"
+#include "compstream.h"
+#include "dsfancybutton.h"
+#include "exceptions.h"
+#include "fruitalpha.h"
+#include "fruitlamp.h"
+#include "fruitled.h"
+#include "layoutwriter.h"
+#include "odometer.h"
+#include "qorreel.h"
+#include "qt_test_app.h"
+#include "stdctrls.h"
+#include "stream.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QImage Picture(int w, int h, QRgb first) {
+  QImage p(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p.setPixel(x, y, qRgb(x * 20, y * 30, (x + y) * 10));
+  p.setPixel(0, 0, first);
+  return p;
+}
+
+struct Outcome {
+  QString errorClass, message;
+};
+
+Outcome ReadInto(const std::vector<uint8_t>& bytes, QWidget* component) {
+  TMemoryStream s(bytes);
+  try {
+    ReadComponentStream(s, component);
+  } catch (const Exception& e) {
+    return {e.ClassName(), e.Message()};
+  }
+  return {};
+}
+
+std::vector<uint8_t> WithPicture(const char* graphicClass, const QImage& p) {
+  TStreamBuilder data;
+  data.Str(graphicClass);
+  std::vector<uint8_t> bmp = BitmapData(p);
+  data.bytes.insert(data.bytes.end(), bmp.begin(), bmp.end());
+  return data.bytes;
+}
+
+}  // namespace
+
+// Every value type the components' properties take, read into a real component.
+TEST(ComponentStream, ReadsEachKindOfValue) {
+  struct Case {
+    const char* what;
+    std::function<QWidget*(QWidget*)> make;
+    std::function<void(TStreamBuilder&)> props;
+    std::function<void(QWidget*)> check;
+  };
+  auto lamp = [](QWidget* p) { return new TColorLamp(p); };
+  auto L = [](QWidget* w) { return static_cast<TColorLamp*>(w); };
+  const QImage pic = Picture(3, 2, qRgb(200, 10, 20));
+  const Case cases[] = {
+      {"colour identifier in any case", lamp, [](TStreamBuilder& b) { b.Prop("Color").Ident("clbtnface"); },
+       [&](QWidget* w) { EXPECT_EQ(L(w)->Color(), 0x8000000Fu); }},
+      {"16-bit integer", lamp, [](TStreamBuilder& b) { b.Prop("Left").Byte(3).Byte(0xFE).Byte(0xFF); },
+       [](QWidget* w) { EXPECT_EQ(w->x(), -2); }},
+      {"32-bit colour", lamp, [](TStreamBuilder& b) { b.Prop("Lamp1Color").Byte(4).Int32(0x123456); },
+       [&](QWidget* w) { EXPECT_EQ(L(w)->Lamp1Color(), 0x123456u); }},
+      {"False hides", lamp, [](TStreamBuilder& b) { b.Prop("Visible").Bool(false); },
+       [](QWidget* w) { EXPECT_TRUE(w->isHidden()); }},
+      {"identifier TRUE shows", lamp, [](TStreamBuilder& b) { b.Prop("Visible").Ident("TRUE"); },
+       [](QWidget* w) { EXPECT_FALSE(w->isHidden()); }},
+      {"set of one", lamp, [](TStreamBuilder& b) { b.Prop("Font.Style").Set({"fsBold"}); },
+       [&](QWidget* w) { EXPECT_EQ(L(w)->Font().Style, unsigned(fsBold)); }},
+      {"empty set clears", lamp,
+       [](TStreamBuilder& b) { b.Prop("Font.Style").Set({"fsItalic", "fsUnderline"}).Prop("Font.Style").Set({}); },
+       [&](QWidget* w) { EXPECT_EQ(L(w)->Font().Style, 0u); }},
+      {"short and long strings", lamp,
+       [](TStreamBuilder& b) { b.Prop("Caption").String("Hold").Prop("Font.Name").String(std::string(300, 'x')); },
+       [&](QWidget* w) {
+         EXPECT_EQ(L(w)->Caption(), "Hold");
+         EXPECT_EQ(L(w)->Font().Name.size(), 300);
+       }},
+      {"enumeration and nested objects", lamp,
+       [](TStreamBuilder& b) { b.Prop("State").Ident("slLamp2").Prop("Pen.Width").Int(3).Prop("Brush.Color").Int(5); },
+       [&](QWidget* w) {
+         EXPECT_EQ(L(w)->State(), slLamp2);
+         EXPECT_EQ(L(w)->Pen.Width, 3);
+         EXPECT_EQ(L(w)->Brush.Color, 5u);
+       }},
+      {"cursor and character-set identifiers", lamp,
+       [](TStreamBuilder& b) { b.Prop("Cursor").Ident("crHandPoint").Prop("Font.Charset").Ident("oem_charset"); },
+       [&](QWidget* w) {
+         EXPECT_EQ(ControlCursor(w), crHandPoint);
+         EXPECT_EQ(L(w)->Font().Charset, 255);
+       }},
+      {"nil handler, owner reference", [](QWidget* p) { return new TFruitLED(p); },
+       [](TStreamBuilder& b) { b.Prop("OnMouseDown").Nil().Prop("PopupMenu").Ident("Owner").Prop("Tag").Int(-5); },
+       [](QWidget* w) { EXPECT_EQ(TagOf(w), -5); }},
+      {"bitmap data", [](QWidget* p) { return new TFruitLamp(p); },
+       [&](TStreamBuilder& b) { b.Prop("OffImage.Data").Binary(BitmapData(pic)); },
+       [&](QWidget* w) { EXPECT_EQ(static_cast<TFruitLamp*>(w)->OffImage(), pic); }},
+      {"empty bitmap data", [](QWidget* p) { return new TFruitLamp(p); },
+       [&](TStreamBuilder& b) { b.Prop("OnImage1.Data").Binary(BitmapData(QImage())).Prop("Tag").Int(9); },
+       [&](QWidget* w) {
+         EXPECT_TRUE(static_cast<TFruitLamp*>(w)->OnImage1().isNull());
+         EXPECT_EQ(TagOf(w), 9);
+       }},
+      {"picture of a bitmap", [](QWidget* p) { return new TImage(p); },
+       [&](TStreamBuilder& b) { b.Prop("Picture.Data").Binary(WithPicture("TBitmap", pic)); },
+       [&](QWidget* w) { EXPECT_EQ(static_cast<TImage*>(w)->Picture(), pic); }},
+      {"picture of another class is empty, reading goes on", [](QWidget* p) { return new TImage(p); },
+       [&](TStreamBuilder& b) { b.Prop("Picture.Data").Binary(WithPicture("TGIFImage", pic)).Prop("Tag").Int(7); },
+       [&](QWidget* w) {
+         EXPECT_TRUE(static_cast<TImage*>(w)->Picture().isNull());
+         EXPECT_EQ(TagOf(w), 7);
+       }},
+      {"button effects", [](QWidget* p) { return new TDsFancyButton(p); },
+       [](TStreamBuilder& b) { b.Prop("FancyEffects.LampState").Bool(true).Prop("Glyphs.Number").Int(3); },
+       [](QWidget* w) {
+         EXPECT_TRUE(static_cast<TDsFancyButton*>(w)->FancyEffects().LampState());
+         EXPECT_EQ(static_cast<TDsFancyButton*>(w)->Glyphs().Number(), 3);
+       }},
+      {"reel win lines", [](QWidget* p) { return new TQORReel(p); },
+       [](TStreamBuilder& b) { b.Prop("Winlines").Set({"vwhTwo", "vwdLeft"}).Prop("DarkLevel").Int(77); },
+       [](QWidget* w) {
+         EXPECT_EQ(static_cast<TQORReel*>(w)->Winlines(), WinlineSet(vwhTwo) | WinlineSet(vwdLeft));
+         EXPECT_EQ(static_cast<TQORReel*>(w)->DarkLevel(), 77);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget parent;
+    QWidget* w = c.make(&parent);
+    TStreamBuilder b;
+    b.Begin("TWhatever", "Comp1");
+    c.props(b);
+    b.End().End();
+    const Outcome o = ReadInto(b.bytes, w);
+    EXPECT_EQ(o.message, "");
+    EXPECT_EQ(w->objectName(), "Comp1");
+    c.check(w);
+  }
+}
+
+// Every error the reader raises, with its class and exact text.
+TEST(ComponentStream, ErrorsCarryTheSystemTexts) {
+  struct Case {
+    const char* what;
+    std::function<void(TStreamBuilder&)> build;
+    const char* errorClass;
+    const char* message;
+    bool odometer = false;
+  };
+  const std::vector<uint8_t> notBm = {'X', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> twoPlanes = EncodeBmp(Picture(2, 2, 0));
+  twoPlanes[26] = 2;
+  auto data = [](std::vector<uint8_t> bmp) {
+    TStreamBuilder d;
+    d.Int32(int32_t(bmp.size()));
+    d.bytes.insert(d.bytes.end(), bmp.begin(), bmp.end());
+    return d.bytes;
+  };
+  const Case cases[] = {
+      {"signature", [](TStreamBuilder& b) { b.Raw("TPF1").Str("TColorLamp").Str("A").End().End(); }, "EReadError",
+       "Invalid stream format"},
+      {"cut short", [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Tag").Byte(4).Byte(1); },
+       "EReadError", "Error reading Lamp1.Tag: Stream read error"},
+      {"record cut short", [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1"); }, "EReadError",
+       "Stream read error"},
+      {"no such property", [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Foo").Int(1).End().End(); },
+       "EReadError", "Error reading Lamp1.Foo: Property does not exist"},
+      {"no name: class name",
+       [](TStreamBuilder& b) { b.Begin("TColorLamp", "").Prop("Pen.Foo").Int(1).End().End(); }, "EReadError",
+       "Error reading TColorLamp.Pen.Foo: Property does not exist"},
+      {"path through a plain value",
+       [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Caption.X").Int(1).End().End(); }, "EReadError",
+       "Error reading Lamp1.Caption.X: Invalid property path"},
+      {"read-only", [](TStreamBuilder& b) { b.Begin("TOdometer", "M1").Prop("Limit").Int(5).End().End(); },
+       "EReadError", "Error reading M1.Limit: Property is read-only", true},
+      {"identifier on a plain integer",
+       [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Tag").Ident("clRed").End().End(); },
+       "EReadError", "Error reading Lamp1.Tag: Invalid property value"},
+      {"handler name",
+       [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("OnMouseDown").Ident("Lamp1Down").End().End(); },
+       "EReadError", "Error reading Lamp1.OnMouseDown: Invalid property value"},
+      {"unknown set element",
+       [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Font.Style").Set({"fsHuge"}).End().End(); },
+       "EReadError", "Error reading Lamp1.Font.Style: Invalid property value"},
+      {"unknown enumeration member",
+       [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("State").Ident("slLamp9").End().End(); },
+       "EReadError", "Error reading Lamp1.State: Invalid property value"},
+      {"wrong value type",
+       [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Caption").Int(3).End().End(); }, "EReadError",
+       "Error reading Lamp1.Caption: Invalid property value"},
+      {"bitmap data not binary",
+       [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Font.Name").Byte(99).End().End(); },
+       "EReadError", "Error reading Lamp1.Font.Name: Invalid property value"},
+      {"binary longer than the stream",
+       [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Font.Name").Byte(12).Int32(1 << 30); },
+       "EReadError", "Error reading Lamp1.Font.Name: Stream read error"},
+      {"invalid name", [](TStreamBuilder& b) { b.Begin("TColorLamp", "1Lamp").End().End(); }, "EComponentError",
+       "''1Lamp'' is not a valid component name"},
+      {"child class", [](TStreamBuilder& b) { b.Begin("TColorLamp", "L").End().Str("TNoSuch").Str("C").End().End(); },
+       "EClassNotFound", "Class TNoSuch not found"},
+      {"inherited child",
+       [](TStreamBuilder& b) { b.Begin("TColorLamp", "L").End().Byte(0xF1).Str("TFruitAlpha").Str("Gone").End(); },
+       "EReadError", "Ancestor for 'Gone' not found"},
+      {"child name taken",
+       [](TStreamBuilder& b) {
+         b.Begin("TColorLamp", "L").End();
+         b.Str("TFruitAlpha").Str("A").End().End();
+         b.Str("TFruitAlpha").Str("a").End().End().End();
+       },
+       "EComponentError", "A component named a already exists"},
+  };
+  RegisterComponentClass(*FindPublishedClass("TFruitAlpha"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget parent;
+    QWidget* w = c.odometer ? static_cast<QWidget*>(new TOdometer(&parent)) : new TColorLamp(&parent);
+    TStreamBuilder b;
+    c.build(b);
+    const Outcome o = ReadInto(b.bytes, w);
+    EXPECT_EQ(o.errorClass, c.errorClass);
+    EXPECT_EQ(o.message, c.message);
+  }
+  // Bitmap errors reach the caller wrapped like any property's.
+  for (const auto& bmp : {notBm, twoPlanes}) {
+    QWidget parent;
+    auto* lamp = new TFruitLamp(&parent);
+    TStreamBuilder b;
+    b.Begin("TFruitLamp", "Lamp1").Prop("OffImage.Data").Binary(data(bmp)).End().End();
+    const Outcome o = ReadInto(b.bytes, lamp);
+    EXPECT_EQ(o.message, "Error reading Lamp1.OffImage.Data: Bitmap image is not valid");
+  }
+}
+
+TEST(ComponentStream, ChildRecordsAndRegistration) {
+  RegisterComponentClass(*FindPublishedClass("TFruitAlpha"));
+  RegisterComponentClass(*FindPublishedClass("TFruitAlpha"));  // again: nothing
+  static const TPublishedClass impostor{"TFruitAlpha", nullptr, {}};
+  try {
+    RegisterComponentClass(impostor);
+    ADD_FAILURE() << "no error";
+  } catch (const EFilerError& e) {
+    EXPECT_EQ(e.Message(), "A class named TFruitAlpha already exists");
+  }
+  QWidget parent;
+  auto* lamp = new TColorLamp(&parent);
+  TStreamBuilder b;
+  b.Begin("TColorLamp", "L").End();
+  b.Str("TFruitAlpha").Str("Shown").Prop("Tag").Int(4).End().End();
+  b.End();
+  EXPECT_EQ(ReadInto(b.bytes, lamp).message, "");
+  auto* child = lamp->findChild<TFruitAlpha*>("Shown");
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(TagOf(child), 4);
+}
+
+// The stored name is made unique among the windows' names, and a new control
+// takes it as its caption.
+TEST(ComponentStream, NamesAreUniqueAmongTheWindows) {
+  QWidget main, other;
+  main.setObjectName("MainForm");
+  auto read = [](const char* name) {
+    auto lamp = std::make_unique<QWidget>();
+    auto* l = new TColorLamp(lamp.get());
+    TStreamBuilder b;
+    b.Begin("TColorLamp", name).End().End();
+    EXPECT_EQ(ReadInto(b.bytes, l).message, "");
+    return std::make_pair(l->objectName(), l->Caption());
+  };
+  EXPECT_EQ(read("Lamp7"), std::make_pair(QString("Lamp7"), QString("Lamp7")));
+  EXPECT_EQ(read("mainform").first, "mainform_1");
+  other.setObjectName("MainForm_1");
+  EXPECT_EQ(read("MainForm").first, "MainForm_2");
+}
+
+// After the record the stream stands on the first byte after it, although the
+// reader read ahead.
+TEST(ComponentStream, LeavesTheStreamRightAfterTheRecord) {
+  QWidget parent;
+  auto* led = new TFruitLED(&parent);
+  TStreamBuilder b;
+  b.Begin("TFruitLED", "D1").Prop("Value").Int(3).End().End();
+  const size_t end = b.bytes.size();
+  b.Raw(std::string(5000, 'z'));
+  TMemoryStream s(b.bytes);
+  ReadComponentStream(s, led);
+  EXPECT_EQ(s.Position(), int64_t(end));
+  EXPECT_EQ(led->Value(), 3);
+}
+
+// What the writer stores reads back to the same values, row for row, for
+// every class a layout holds.
+TEST(ComponentStream, WriterAndReaderAgreeOnEveryProperty) {
+  QWidget parent;
+  std::vector<QWidget*> made;
+  auto* lamp = new TColorLamp(&parent);
+  lamp->SetCaption("Nudge");
+  lamp->SetColor1(0x102030);
+  lamp->SetColor2(clBlue);  // the declared default: not stored, reads back as the constructor's red
+  lamp->SetShape(stCircle);
+  lamp->EditFont().Style = fsItalic | fsBold;
+  lamp->Pen.Width = 2;
+  made.push_back(lamp);
+  auto* reel = new TQORReel(&parent);
+  reel->SetWinlines(WinlineSet(vwhThree));
+  reel->SetDarkLevel(33);
+  reel->SetNumStops(16);
+  const QImage overlay = Picture(4, 5, qRgb(1, 2, 3));
+  reel->SetOverlay(&overlay);
+  made.push_back(reel);
+  auto* fl = new TFruitLamp(&parent);
+  fl->SetOn2Image(&overlay);
+  fl->SetTransp(true);
+  made.push_back(fl);
+  auto* led = new TFruitLED(&parent);
+  led->SetValue(9);
+  led->SetBorderStyle(bsSingle);
+  made.push_back(led);
+  auto* alpha = new TFruitAlpha(&parent);
+  alpha->SetText("WIN");
+  alpha->SetDecimals("..");
+  alpha->SetUnLitColor(0x404040);
+  made.push_back(alpha);
+  auto* button = new TDsFancyButton(&parent);
+  button->SetCaption("&Start");
+  button->FancyEffects().SetBtnShape(TBtnShape::btnOval);
+  button->Glyphs().SetBmpGlyph(overlay);
+  button->setMaximumWidth(90);
+  made.push_back(button);
+  auto* label = new TLabel(&parent);
+  label->SetCaption("Credits");
+  label->SetAlignment(taCenter);
+  made.push_back(label);
+  auto* box = new TCheckBox(&parent);
+  box->SetChecked(true);
+  box->SetCaption("Door");
+  made.push_back(box);
+  auto* image = new TImage(&parent);
+  image->SetPicture(&overlay);
+  image->SetStretch(true);
+  made.push_back(image);
+  for (QWidget* w : made) {
+    w->move(12, 34);
+    w->resize(50, 60);
+    SetTagOf(w, 0x1234);
+    w->setToolTip("tip");
+    w->setObjectName(QString("N") + w->metaObject()->className());
+  }
+  for (QWidget* original : made) {
+    const TPublishedClass* cls = PublishedClassOf(original);
+    ASSERT_NE(cls, nullptr);
+    SCOPED_TRACE(cls->className);
+    QWidget* copy = cls->hooks.create(&parent);
+    const std::vector<uint8_t> bytes = WriteComponentStream(original);
+    EXPECT_EQ(ReadInto(bytes, copy).message, "");
+    int compared = 0;
+    std::function<void(const TPublishedClass&, void*, void*, QObject*, QObject*, std::string)> compare =
+        [&](const TPublishedClass& c, void* a, void* b, QObject* ca, QObject* cb, std::string prefix) {
+          ForEachProperty(c, [&](const TPublishedClass& table, const TPublishedProperty& row) {
+            void* ta = TargetOf(table, a, ca);
+            void* tb = TargetOf(table, b, cb);
+            if (row.kind == TPropertyKind::Object) {
+              if (row.object) compare(*row.objectClass, row.object(ta), row.object(tb), nullptr, nullptr, prefix + row.name + ".");
+              return;
+            }
+            if (!row.get || !row.set || std::string_view(row.name) == "Name") return;
+            const TPropValue va = row.get(ta), vb = row.get(tb);
+            ++compared;
+            const std::string path = prefix + row.name;
+            if (path == "Lamp2Color") {
+              EXPECT_EQ(vb.Int, clRed);
+            } else if (va.Image || vb.Image) {
+              ASSERT_TRUE(va.Image && vb.Image) << path;
+              EXPECT_EQ(va.Image->convertToFormat(QImage::Format_RGB32), vb.Image->convertToFormat(QImage::Format_RGB32))
+                  << path;
+            } else {
+              EXPECT_EQ(va.Int, vb.Int) << path;
+              EXPECT_EQ(va.Bytes, vb.Bytes) << path;
+            }
+          });
+        };
+    compare(*cls, TargetOf(*cls, original, original), TargetOf(*cls, copy, copy), original, copy, "");
+    EXPECT_GT(compared, 8);
+  }
+}
+
+// Bitmaps: row sizes, core headers, budgets and the checks on every size.
+TEST(BitmapReader, SizesHeadersAndBudgets) {
+  {  // image size 0, 24 bits, width 10: rows of 32 bytes; the next item follows directly
+    std::vector<uint8_t> bmp = EncodeBmp(Picture(10, 2, qRgb(9, 8, 7)));
+    for (int i = 34; i < 38; ++i) bmp[size_t(i)] = 0;
+    ASSERT_EQ(bmp.size(), 54u + 64u);
+    bmp.push_back('N');
+    TMemoryStream s(bmp);
+    const QImage image = ReadBitmap(s, int64_t(bmp.size()));
+    EXPECT_EQ(s.Position(), 54 + 64);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(9, 8, 7));
+  }
+  {  // core header, 8 bits: 256 colour entries of 3 bytes
+    TStreamBuilder b;
+    b.Raw("BM").Int32(0).Int32(0).Int32(0).Int32(12);
+    b.Byte(2).Byte(0).Byte(1).Byte(0).Byte(1).Byte(0).Byte(8).Byte(0);
+    for (int i = 0; i < 256; ++i) b.Byte(uint8_t(i)).Byte(0).Byte(uint8_t(255 - i));
+    b.Byte(5).Byte(200).Byte(0).Byte(0);
+    b.Byte('N');
+    TMemoryStream s(b.bytes);
+    const QImage image = ReadBitmap(s, int64_t(b.bytes.size()));
+    EXPECT_EQ(s.Position(), int64_t(b.bytes.size()) - 1);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(250, 0, 5));
+    EXPECT_EQ(image.pixel(1, 0), qRgb(55, 0, 200));
+  }
+  {  // the budget cuts the pixels; the picture keeps its size
+    std::vector<uint8_t> bmp = EncodeBmp(Picture(4, 4, qRgb(1, 1, 1)));
+    TMemoryStream s(bmp);
+    const QImage image = ReadBitmap(s, 54 + 20);
+    EXPECT_EQ(image.size(), QSize(4, 4));
+    EXPECT_EQ(s.Position(), 54 + 20);
+  }
+  {  // a header that claims a huge picture or colour table is refused before anything is allocated
+    std::vector<uint8_t> bmp = EncodeBmp(Picture(2, 2, 0));
+    bmp[18] = 0xFF, bmp[19] = 0xFF, bmp[20] = 0xFF, bmp[21] = 0x00;
+    bmp[22] = 0xFF, bmp[23] = 0xFF, bmp[24] = 0x00;
+    TMemoryStream s(bmp);
+    EXPECT_THROW(ReadBitmap(s, int64_t(bmp.size())), EInvalidGraphic);
+    std::vector<uint8_t> table = EncodeBmp(Picture(2, 2, 0));
+    table[46] = 0xFF, table[47] = 0xFF, table[48] = 0xFF, table[49] = 0x7F;
+    TMemoryStream t(table);
+    EXPECT_THROW(ReadBitmap(t, int64_t(table.size())), EReadError);
+  }
+  TMemoryStream empty;
+  EXPECT_TRUE(ReadBitmap(empty, 0).isNull());
+}

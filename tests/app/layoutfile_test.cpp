@@ -1,0 +1,193 @@
+#include "colorlamp.h"
+#include "descramble.h"
+#include "fruitalpha.h"
+#include "fruitled.h"
+#include "fruitworkspace.h"
+#include "layoutfile.h"
+#include "layouttables.h"
+#include "layoutwriter.h"
+#include "msgbox.h"
+#include "qorreel.h"
+#include "qt_test_app.h"
+#include "stdctrls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// A main window stand-in, a temporary folder as the current directory, and
+// the message boxes and progress the read shows.
+class LayoutFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    old_ = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    hook_ = SetMessageBoxHook([this](const TMessageBoxRequest& r) { messages.push_back(r.text); });
+    window.resize(100, 100);
+    workspace = new TFruitWorkspace(&window);
+    mask = QImage(120, 108, QImage::Format_RGB32);
+    mask.fill(qRgb(240, 240, 240));
+    target.Workspace = workspace;
+    target.Window = &window;
+    target.ReelMask = &mask;
+    target.Progress.SetStatus = [this](const QString& s) { statuses.push_back(s); };
+    target.Progress.SetPosition = [this](int p) { positions.push_back(p); };
+    target.WireForPlay = [this] { ++wired; };
+    LayoutTables = {};
+    LayoutFileName.clear();
+    window.show();
+  }
+  void TearDown() override {
+    SetMessageBoxHook(hook_);
+    QDir::setCurrent(old_);
+  }
+  QString Save(const TLayoutDescription& l, const char* name = "panel.lay") {
+    EXPECT_TRUE(SaveLayoutFile(dir_.filePath(name), l, false));
+    return dir_.filePath(name);
+  }
+  QString SaveBytes(std::vector<uint8_t> bytes, const char* name = "raw.lay") {
+    Descramble(bytes);
+    QFile f(dir_.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    return dir_.filePath(name);
+  }
+
+  QTemporaryDir dir_;
+  QString old_;
+  TMessageBoxHook hook_;
+
+ public:
+  QWidget window;
+  TFruitWorkspace* workspace = nullptr;
+  QImage mask;
+  TLayoutTarget target;
+  std::vector<QString> messages, statuses;
+  std::vector<int> positions;
+  int wired = 0;
+};
+
+}  // namespace
+
+TEST_F(LayoutFile, PlainLayoutBecomesComponentsOnTheWorkspace) {
+  QWidget source;
+  TLayoutDescription l;
+  l.hasBackdrop = true;
+  l.backdrop = QImage(40, 30, QImage::Format_RGB32);
+  l.backdrop.fill(qRgb(10, 20, 30));
+  l.width = 640, l.height = 480, l.top = 7, l.left = 9;
+  auto* alpha = new TFruitAlpha(&source);
+  alpha->SetText("HELLO");
+  l.alpha = alpha;
+  auto* reel = new TQORReel(&source);
+  reel->SetDarkLevel(50);
+  reel->SetLamped(false);
+  reel->SetSmooth(false);
+  reel->SetOffset(3);
+  reel->SetWlThickness(4);
+  l.reels = {reel};
+  QImage symbol(20, 10, QImage::Format_RGB32);
+  symbol.fill(qRgb(255, 0, 0));
+  l.reelImages[0][2] = symbol;
+  l.reelImages[3][0] = symbol;  // a reel the layout does not have: no picture stored
+  auto* lamp = new TColorLamp(&source);
+  lamp->SetState(slLamp1);
+  lamp->SetCaption("Hold");
+  auto* led = new TFruitLED(&source);
+  led->SetValue(0x3F);
+  auto* label = new TLabel(&source);
+  label->SetCaption("Credit");
+  auto* box = new TCheckBox(&source);
+  box->SetChecked(true);
+  l.colorLamps = {lamp, new TColorLamp(&source)};
+  l.leds = {led};
+  l.labels = {label};
+  l.checkBoxes = {box};
+  QFile("layout.$$$").open(QIODevice::WriteOnly);
+  const QString file = Save(l);
+
+  const auto windowsBefore = QApplication::topLevelWidgets();
+  ASSERT_TRUE(LoadLayoutFile(file, target)) << (messages.empty() ? QString() : messages[0]).toStdString();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(window.size(), QSize(640, 480));
+  EXPECT_EQ(window.pos(), QPoint(9, 7));
+  EXPECT_EQ(workspace->Background().pixel(0, 0), qRgb(10, 20, 30));
+  ASSERT_NE(LayoutTables.Alpha, nullptr);
+  EXPECT_EQ(LayoutTables.Alpha->Caption().Text(), "HELLO");
+  ASSERT_EQ(LayoutTables.ReelCount, 1);
+  const TQORReel* r = LayoutTables.Reels[0];
+  EXPECT_TRUE(r->Lamped());
+  EXPECT_TRUE(r->Smooth());
+  EXPECT_EQ(r->DarkLevel(), 120);
+  EXPECT_EQ(r->Offset(), 0);
+  EXPECT_EQ(r->WinlineThickness(), 0);
+  EXPECT_EQ(r->Winlines(), 0);
+  EXPECT_EQ(r->LampMask().pixel(5, 5), mask.pixel(5, 5));
+  EXPECT_EQ(ReelImages[0][2].pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(LayoutTables.ColorLampCount, 2);
+  EXPECT_EQ(LayoutTables.ColorLamps[0]->State(), slOff);
+  EXPECT_EQ(LayoutTables.ColorLamps[0]->Caption(), "Hold");
+  EXPECT_EQ(LayoutTables.Leds[0]->Value(), 0);
+  EXPECT_EQ(LayoutTables.LabelCount, 1);
+  EXPECT_EQ(LayoutTables.CheckBoxCount, 1);
+  EXPECT_TRUE(LayoutTables.CheckBoxes[0]->isChecked());
+  for (QWidget* w : ChildControls(workspace)) EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
+  EXPECT_EQ(ChildControls(workspace).size(), 7);
+  // Nothing the read made is a window of its own.
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore.size());
+  EXPECT_FALSE(QFile::exists("layout.$$$"));
+  EXPECT_EQ(wired, 1);
+  EXPECT_EQ(LayoutFileName, file);
+  EXPECT_EQ(statuses, std::vector<QString>{"Reading Layout File"});
+  ASSERT_FALSE(positions.empty());
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+  EXPECT_LE(positions.back(), 100);
+}
+
+// Bad files end the read with the exception's class and message, keep what
+// was read, never write past a table, and leave the tables' counts matching
+// what they hold.
+TEST_F(LayoutFile, FaultsAreReportedAndNothingOverrunsATable) {
+  QWidget source;
+  TLayoutDescription good;
+  good.colorLamps = {new TColorLamp(&source), new TColorLamp(&source), new TColorLamp(&source)};
+  std::vector<uint8_t> cut = WriteLayout(good);
+  cut.resize(cut.size() - 20);  // the last lamp's stream ends early
+  std::vector<uint8_t> tooMany = WriteLayout(TLayoutDescription{});
+  tooMany[20] = 0x2D, tooMany[21] = 0x01;  // 301 colour lamps
+  std::vector<uint8_t> container = WriteLayout(TLayoutDescription{});
+  container[636] = 1;  // says it is a container, of no known module
+
+  struct Case {
+    const char* what;
+    QString file;
+    const char* message;
+    int lamps;
+  };
+  const Case cases[] = {
+      {"missing file", dir_.filePath("none.lay"), nullptr, 0},
+      {"empty file", SaveBytes({}, "empty.lay"), "EReadErrorStream read error", 0},
+      {"shorter than the container test", SaveBytes(std::vector<uint8_t>(100, 0), "short.lay"),
+       "EReadErrorStream read error", 0},
+      {"counts past a table", SaveBytes(tooMany, "many.lay"), "EReadErrorInvalid stream format", 0},
+      {"unknown container", SaveBytes(container, "box.lay"), "EReadErrorInvalid stream format", 0},
+      {"component stream cut short", SaveBytes(cut, "cut.lay"), nullptr, 3},
+  };
+  QFile("layout.$$$").open(QIODevice::WriteOnly);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    EXPECT_FALSE(LoadLayoutFile(c.file, target));
+    ASSERT_EQ(messages.size(), 1u);
+    if (c.message) EXPECT_EQ(messages[0], c.message);
+    EXPECT_EQ(LayoutTables.ColorLampCount, c.lamps);
+  }
+  EXPECT_TRUE(messages[0].startsWith("EReadError"));
+  EXPECT_TRUE(QFile::exists("layout.$$$"));
+  EXPECT_EQ(wired, 0);
+  EXPECT_TRUE(LayoutFileName.isEmpty());
+  EXPECT_EQ(ChildControls(workspace).size(), 3);  // the cut layout's lamps stay
+}

@@ -1,0 +1,322 @@
+#include "layoutwriter.h"
+
+#include "ansitext.h"
+#include "descramble.h"
+#include "published.h"
+
+#include <QFile>
+#include <QWidget>
+#include <bzlib.h>
+#include <cstring>
+#include <optional>
+
+// ---- raw pieces -----------------------------------------------------------------
+
+TStreamBuilder& TStreamBuilder::Raw(std::string_view s) {
+  bytes.insert(bytes.end(), s.begin(), s.end());
+  return *this;
+}
+TStreamBuilder& TStreamBuilder::Byte(uint8_t b) {
+  bytes.push_back(b);
+  return *this;
+}
+TStreamBuilder& TStreamBuilder::Int32(int32_t v) {
+  for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+  return *this;
+}
+TStreamBuilder& TStreamBuilder::Str(std::string_view s) {
+  Byte(uint8_t(std::min<size_t>(s.size(), 255)));
+  return Raw(s.substr(0, 255));
+}
+TStreamBuilder& TStreamBuilder::Begin(std::string_view className, std::string_view name) {
+  return Raw("TPF0").Str(className).Str(name);
+}
+TStreamBuilder& TStreamBuilder::Int(int64_t v) {
+  if (v >= -128 && v <= 127) return Byte(2).Byte(uint8_t(v));
+  if (v >= -32768 && v <= 32767) return Byte(3).Byte(uint8_t(v)).Byte(uint8_t(v >> 8));
+  return Byte(4).Int32(int32_t(v));
+}
+TStreamBuilder& TStreamBuilder::Ident(std::string_view s) { return Byte(7).Str(s); }
+TStreamBuilder& TStreamBuilder::String(std::string_view s) {
+  if (s.size() <= 255) return Byte(6).Str(s);
+  return Byte(12).Int32(int32_t(s.size())).Raw(s);
+}
+TStreamBuilder& TStreamBuilder::Bool(bool v) { return Byte(v ? 9 : 8); }
+TStreamBuilder& TStreamBuilder::Nil() { return Byte(13); }
+TStreamBuilder& TStreamBuilder::Set(std::initializer_list<std::string_view> names) {
+  Byte(11);
+  for (std::string_view n : names) Str(n);
+  return Byte(0);
+}
+TStreamBuilder& TStreamBuilder::Binary(const std::vector<uint8_t>& data) {
+  Byte(10).Int32(int32_t(data.size()));
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  return *this;
+}
+
+// ---- pictures -------------------------------------------------------------------
+
+std::vector<uint8_t> EncodeBmp(const QImage& picture) {
+  const QImage p = picture.convertToFormat(QImage::Format_RGB32);
+  const int w = p.width(), h = p.height();
+  const int row = (w * 3 + 3) & ~3;
+  TStreamBuilder b;
+  b.Raw("BM").Int32(54 + row * h).Int32(0).Int32(54);
+  b.Int32(40).Int32(w).Int32(h);
+  b.Byte(1).Byte(0).Byte(24).Byte(0);  // planes, bits per pixel
+  b.Int32(0).Int32(row * h).Int32(3780).Int32(3780).Int32(0).Int32(0);
+  for (int y = h - 1; y >= 0; --y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(p.constScanLine(y));
+    for (int x = 0; x < w; ++x) b.Byte(uint8_t(qBlue(line[x]))).Byte(uint8_t(qGreen(line[x]))).Byte(uint8_t(qRed(line[x])));
+    for (int x = w * 3; x < row; ++x) b.Byte(0);
+  }
+  return b.bytes;
+}
+
+std::vector<uint8_t> BitmapData(const QImage& picture) {
+  std::vector<uint8_t> bmp = picture.isNull() ? std::vector<uint8_t>() : EncodeBmp(picture);
+  TStreamBuilder b;
+  b.Int32(int32_t(bmp.size()));
+  b.bytes.insert(b.bytes.end(), bmp.begin(), bmp.end());
+  return b.bytes;
+}
+
+// ---- components -----------------------------------------------------------------
+
+namespace {
+
+// A stored default or constructor value, as the tables spell it.
+std::optional<TPropValue> Parse(const TPublishedProperty& row, const char* text) {
+  if (!text) return std::nullopt;
+  TPropValue v;
+  const std::string_view s(text);
+  switch (row.kind) {
+    case TPropertyKind::Integer:
+    case TPropertyKind::Color:
+    case TPropertyKind::Cursor:
+    case TPropertyKind::Charset:
+      if (auto i = IdentValue(row.kind, s)) {
+        v.Int = *i;
+      } else {
+        if (s.empty()) return std::nullopt;
+        v.Int = std::stoll(std::string(s));
+      }
+      if (row.kind == TPropertyKind::Color) v.Int = uint32_t(v.Int);
+      return v;
+    case TPropertyKind::Boolean:
+    case TPropertyKind::Enum: {
+      auto i = MemberIndex(row.names ? row.names : kBooleanNames, s);
+      if (!i) return std::nullopt;
+      v.Int = *i;
+      return v;
+    }
+    case TPropertyKind::Set: {
+      for (size_t from = 1; from < s.size();) {
+        size_t end = s.find_first_of(",]", from);
+        if (end == std::string_view::npos) end = s.size();
+        if (auto i = MemberIndex(row.names, s.substr(from, end - from))) v.Int |= int64_t(1) << *i;
+        from = end + 1;
+      }
+      return v;
+    }
+    case TPropertyKind::String: v.Bytes = std::string(s); return v;
+    default: return std::nullopt;
+  }
+}
+
+bool Same(const TPublishedProperty& row, const TPropValue& a, const TPropValue& b) {
+  if (row.kind == TPropertyKind::String) return a.Bytes == b.Bytes;
+  if (row.kind == TPropertyKind::Color) return uint32_t(a.Int) == uint32_t(b.Int);
+  return a.Int == b.Int;
+}
+
+void WriteValue(TStreamBuilder& out, const TPublishedProperty& row, const TPropValue& v) {
+  switch (row.kind) {
+    case TPropertyKind::Boolean: out.Bool(v.Int != 0); break;
+    case TPropertyKind::Enum: out.Ident(row.names[v.Int]); break;
+    case TPropertyKind::Set:
+      out.Byte(11);
+      for (int i = 0; row.names[i]; ++i)
+        if (v.Int >> i & 1) out.Str(row.names[i]);
+      out.Byte(0);
+      break;
+    case TPropertyKind::String: out.String(v.Bytes); break;
+    case TPropertyKind::Color: out.Int(int32_t(uint32_t(v.Int))); break;
+    default: out.Int(v.Int); break;
+  }
+}
+
+void WriteRows(TStreamBuilder& out, const TPublishedClass& cls, void* object, QObject* component,
+               const std::string& prefix) {
+  ForEachProperty(cls, [&](const TPublishedClass& table, const TPublishedProperty& row) {
+    void* target = TargetOf(table, object, component);
+    const std::string path = prefix + row.name;
+    if (row.kind == TPropertyKind::Object) {
+      if (row.object && row.objectClass) WriteRows(out, *row.objectClass, row.object(target), nullptr, path + ".");
+      return;
+    }
+    if (!row.get || !row.set || SameText(row.name, "Name")) return;
+    const TPropValue v = row.get(target);
+    if (row.kind == TPropertyKind::Bitmap || row.kind == TPropertyKind::Picture) {
+      if (!v.Image || v.Image->isNull()) return;
+      std::vector<uint8_t> data = BitmapData(*v.Image);
+      if (row.kind == TPropertyKind::Picture) {
+        TStreamBuilder named;
+        named.Str("TBitmap");
+        data.insert(data.begin(), named.bytes.begin(), named.bytes.end());
+      }
+      out.Prop(path + ".Data").Binary(data);
+      return;
+    }
+    const auto reference = row.declaredDefault ? Parse(row, row.declaredDefault) : Parse(row, row.constructorValue);
+    if (reference && Same(row, v, *reference)) return;
+    out.Prop(path);
+    WriteValue(out, row, v);
+  });
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteComponentStream(QWidget* component) {
+  const TPublishedClass* cls = FindPublishedClass(component->metaObject()->className());
+  TStreamBuilder out;
+  out.Begin(cls ? cls->className : component->metaObject()->className(), ToAnsi(component->objectName()));
+  if (cls) WriteRows(out, *cls, component, component, "");
+  out.End().End();  // properties, children
+  return out.bytes;
+}
+
+// ---- layouts --------------------------------------------------------------------
+
+std::vector<uint8_t> WriteLayout(const TLayoutDescription& l) {
+  TStreamBuilder out;
+  auto count = [](const std::vector<QWidget*>& v) { return int32_t(v.size()); };
+  out.Int32(l.alpha ? 1 : 0).Int32(l.hasBackdrop ? 1 : 0);
+  out.Int32(count(l.reels)).Int32(count(l.labels)).Int32(count(l.checkBoxes)).Int32(count(l.colorLamps));
+  out.Int32(count(l.fruitLamps)).Int32(count(l.buttons)).Int32(count(l.images)).Int32(l.reservedCount);
+  out.Int32(count(l.leds));
+  for (int r = 0; r < 6; ++r)
+    for (int i = 0; i < 24; ++i) out.Int32(l.reelImages[size_t(r)][size_t(i)].isNull() ? 0 : 1);
+  out.Int32(l.width).Int32(l.height).Int32(l.top).Int32(l.left);
+  for (int i = 0; i < 8; ++i) out.Int32(0);
+  auto append = [&](const std::vector<uint8_t>& b) { out.bytes.insert(out.bytes.end(), b.begin(), b.end()); };
+  auto components = [&](const std::vector<QWidget*>& v) {
+    for (QWidget* w : v) append(WriteComponentStream(w));
+  };
+  if (l.hasBackdrop) append(EncodeBmp(l.backdrop));
+  if (l.alpha) append(WriteComponentStream(l.alpha));
+  components(l.reels);
+  for (size_t r = 0; r < l.reels.size() && r < 6; ++r)
+    for (const QImage& picture : l.reelImages[r])
+      if (!picture.isNull()) append(EncodeBmp(picture));
+  components(l.labels);
+  components(l.checkBoxes);
+  components(l.colorLamps);
+  components(l.images);
+  components(l.leds);
+  components(l.buttons);
+  components(l.fruitLamps);
+  return out.bytes;
+}
+
+std::vector<uint8_t> CompressLayout(const std::vector<uint8_t>& layout) {
+  std::vector<char> packed(layout.size() + layout.size() / 100 + 600 + 8);
+  unsigned int size = unsigned(packed.size() - 8);
+  std::vector<char> source(layout.begin(), layout.end());
+  if (BZ2_bzBuffToBuffCompress(packed.data() + 8, &size, source.data(), unsigned(source.size()), 9, 0, 0) != BZ_OK)
+    return {};
+  std::memcpy(packed.data(), "BZIP0001", 8);
+  std::vector<uint8_t> out(packed.begin(), packed.begin() + 8 + size);
+  while (out.size() < 640) out.push_back(0xFF);
+  return out;
+}
+
+void ScrambleBytes(std::vector<uint8_t>& bytes) { Descramble(bytes); }
+
+bool SaveLayoutFile(const QString& fileName, const TLayoutDescription& layout, bool compressed) {
+  std::vector<uint8_t> bytes = WriteLayout(layout);
+  if (compressed) bytes = CompressLayout(bytes);
+  ScrambleBytes(bytes);
+  QFile f(fileName);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  return f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+// ---- generated layouts ------------------------------------------------------------
+
+#include "colorlamp.h"
+#include "dsfancybutton.h"
+#include "fruitalpha.h"
+#include "fruitlamp.h"
+#include "fruitled.h"
+#include "qorreel.h"
+#include "stdctrls.h"
+
+namespace {
+QImage Picture(int w, int h, int seed) {
+  QImage p(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p.setPixel(x, y, qRgb((x * 7 + seed * 40) & 255, (y * 5 + seed * 13) & 255, (x ^ y ^ seed) & 255));
+  return p;
+}
+}  // namespace
+
+TGeneratedLayout::TGeneratedLayout(const TLayoutCounts& n) : parent_(new QWidget) {
+  auto place = [&](QWidget* w, int i, int tag) {
+    w->setObjectName(QString("C%1").arg(++made_));
+    w->move(10 + (i * 37) % 760, 10 + (i * 53) % 560);
+    SetTagOf(w, tag);
+    return w;
+  };
+  layout.hasBackdrop = n.backdrop;
+  if (n.backdrop) layout.backdrop = Picture(320, 240, 1);
+  if (n.display) {
+    auto* a = new TFruitAlpha(parent_.get());
+    a->SetText("HELLO");
+    layout.alpha = place(a, 0, 0);
+  }
+  for (int r = 0; r < n.reels; ++r) {
+    auto* reel = new TQORReel(parent_.get());
+    reel->SetNumStops(n.reelSymbols >= 24 ? 24 : n.reelSymbols >= 16 ? 16 : 12);
+    layout.reels.push_back(place(reel, r, r));
+    for (int i = 0; i < n.reelSymbols && i < 24 && r < 6; ++i) layout.reelImages[size_t(r)][size_t(i)] = Picture(80, 40, r * 24 + i);
+  }
+  for (int i = 0; i < n.colorLamps; ++i) {
+    auto* l = new TColorLamp(parent_.get());
+    l->SetColor1(TColor(0x0000FF + i));
+    l->SetCaption(QString("L%1").arg(i));
+    layout.colorLamps.push_back(place(l, i, i & 255));
+  }
+  for (int i = 0; i < n.fruitLamps; ++i) {
+    auto* l = new TFruitLamp(parent_.get());
+    const QImage off = Picture(24, 24, i), on = Picture(24, 24, i + 1);
+    l->SetBGImage(&off);
+    l->SetOn1Image(&on);
+    layout.fruitLamps.push_back(place(l, i, i & 255));
+  }
+  for (int i = 0; i < n.buttons; ++i) {
+    auto* b = new TDsFancyButton(parent_.get());
+    b->SetCaption(QString("B%1").arg(i));
+    b->FancyEffects().SetButtonColor(clLime);
+    layout.buttons.push_back(place(b, i, i & 127));
+  }
+  for (int i = 0; i < n.leds; ++i) layout.leds.push_back(place(new TFruitLED(parent_.get()), i, i));
+  for (int i = 0; i < n.labels; ++i) {
+    auto* l = new TLabel(parent_.get());
+    l->SetCaption(QString("Label %1").arg(i));
+    layout.labels.push_back(place(l, i, 0));
+  }
+  for (int i = 0; i < n.checkBoxes; ++i) {
+    auto* c = new TCheckBox(parent_.get());
+    c->SetChecked(i & 1);
+    layout.checkBoxes.push_back(place(c, i, i & 127));
+  }
+  for (int i = 0; i < n.images; ++i) {
+    auto* im = new TImage(parent_.get());
+    const QImage p = Picture(30, 20, i);
+    im->SetPicture(&p);
+    layout.images.push_back(place(im, i, 0));
+  }
+}
+
+TGeneratedLayout::~TGeneratedLayout() = default;

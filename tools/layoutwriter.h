@@ -1,0 +1,89 @@
+// Layout writer: builds component streams and whole layout files (plain or
+// compressed, scrambled as the program reads them) from live components, for
+// tests, benchmarks and the demo game. Not part of the program.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+// Raw component-stream pieces, for streams of any shape (bad ones included).
+class TStreamBuilder {
+ public:
+  std::vector<uint8_t> bytes;
+
+  TStreamBuilder& Raw(std::string_view s);
+  TStreamBuilder& Byte(uint8_t b);
+  TStreamBuilder& Int32(int32_t v);  // 4 bytes, no type byte
+  TStreamBuilder& Str(std::string_view s);  // short string
+  // "TPF0", no prefix, class name, name.
+  TStreamBuilder& Begin(std::string_view className, std::string_view name);
+  TStreamBuilder& End() { return Byte(0); }  // ends properties, children or a list
+  TStreamBuilder& Prop(std::string_view path) { return Str(path); }
+  // Values, each with its type byte.
+  TStreamBuilder& Int(int64_t v);  // the smallest of types 2, 3, 4
+  TStreamBuilder& Ident(std::string_view s);
+  TStreamBuilder& String(std::string_view s);  // type 6 up to 255 characters, else 12
+  TStreamBuilder& Bool(bool v);
+  TStreamBuilder& Nil();
+  TStreamBuilder& Set(std::initializer_list<std::string_view> names);
+  TStreamBuilder& Binary(const std::vector<uint8_t>& data);
+};
+
+// A 24-bit BMP file of the picture.
+std::vector<uint8_t> EncodeBmp(const QImage& picture);
+// Bitmap property data: 32-bit size, then the BMP.
+std::vector<uint8_t> BitmapData(const QImage& picture);
+
+// The component stream of a live component: every published row its class
+// keeps whose value differs from the declared default (or, without one, from
+// the constructor's value), as the class library's writer stores them.
+std::vector<uint8_t> WriteComponentStream(QWidget* component);
+
+struct TLayoutDescription {
+  bool hasBackdrop = false;
+  QImage backdrop;
+  QWidget* alpha = nullptr;  // the alphanumeric display, or none
+  std::vector<QWidget*> reels;
+  // Symbol picture i + 1 of reel r; a null picture is not stored.
+  std::array<std::array<QImage, 24>, 6> reelImages;
+  std::vector<QWidget*> labels, checkBoxes, colorLamps, images, leds, buttons, fruitLamps;
+  int32_t reservedCount = 0;
+  int32_t width = 800, height = 600, top = 0, left = 0;
+};
+
+// The layout's bytes as the reader sees them after descrambling and unpacking.
+std::vector<uint8_t> WriteLayout(const TLayoutDescription& layout);
+// A "BZIP0001" container of the bytes (8 ID bytes and one bzip2 stream). A
+// container too short for the reader's container test is padded after the
+// bzip2 stream with bytes that the stream's end leaves unread.
+std::vector<uint8_t> CompressLayout(const std::vector<uint8_t>& layout);
+// Scrambles (or descrambles) bytes in place.
+void ScrambleBytes(std::vector<uint8_t>& bytes);
+// Writes the layout to a file, compressed or plain, scrambled. Returns false
+// when the file cannot be written.
+bool SaveLayoutFile(const QString& fileName, const TLayoutDescription& layout, bool compressed);
+
+// A layout of generated components (pictures of coloured noise, numbered
+// names and tags), for benchmarks, fuzz seeds and the command.
+struct TLayoutCounts {
+  bool backdrop = true, display = true;
+  int reels = 0, reelSymbols = 0, colorLamps = 0, fruitLamps = 0, buttons = 0, leds = 0;
+  int labels = 0, checkBoxes = 0, images = 0;
+};
+class TGeneratedLayout {
+ public:
+  explicit TGeneratedLayout(const TLayoutCounts& counts);
+  ~TGeneratedLayout();
+  TLayoutDescription layout;
+
+ private:
+  std::unique_ptr<QWidget> parent_;  // owns the components
+  int made_ = 0;
+};
