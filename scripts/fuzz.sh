@@ -11,8 +11,12 @@ if ! command -v clang++ > /dev/null; then
 fi
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKORV_SANITIZE=ON -DKORV_FUZZ=ON -DKORV_BUILD_BENCH=OFF
-targets=(korv_fuzz_sound_rom korv_fuzz_disassembler korv_fuzz_gamefile korv_fuzz_powerarc)
-cmake --build build/fuzz --target "${targets[@]}"
+targets=(korv_fuzz_sound_rom korv_fuzz_disassembler korv_fuzz_gamefile korv_fuzz_powerarc korv_fuzz_component_stream
+  korv_fuzz_bitmap)
+cmake --build build/fuzz --target "${targets[@]}" korv_fuzz_seeds
+# The component stream and bitmap targets start from what the layout writer makes.
+mkdir -p build/fuzz/corpus/korv_fuzz_component_stream build/fuzz/corpus/korv_fuzz_bitmap
+build/fuzz/tools/korv_fuzz_seeds build/fuzz/corpus/korv_fuzz_component_stream build/fuzz/corpus/korv_fuzz_bitmap
 for t in "${targets[@]}"; do
   mkdir -p "build/fuzz/corpus/$t"
   # Seed files, when a target has them, live in tests/fuzz/seeds/<name>.

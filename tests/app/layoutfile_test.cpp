@@ -182,7 +182,9 @@ TEST_F(LayoutFile, FaultsAreReportedAndNothingOverrunsATable) {
     messages.clear();
     EXPECT_FALSE(LoadLayoutFile(c.file, target));
     ASSERT_EQ(messages.size(), 1u);
-    if (c.message) EXPECT_EQ(messages[0], c.message);
+    if (c.message) {
+      EXPECT_EQ(messages[0], c.message);
+    }
     EXPECT_EQ(LayoutTables.ColorLampCount, c.lamps);
   }
   EXPECT_TRUE(messages[0].startsWith("EReadError"));

@@ -1,0 +1,35 @@
+// libFuzzer entry: the component stream reader on arbitrary bytes, into a
+// component of the class the first byte picks.
+#include <QApplication>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "compstream.h"
+#include "exceptions.h"
+#include "published.h"
+#include "stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    auto* a = new QApplication(argc, argv);
+    RegisterComponentClass(*FindPublishedClass("TFruitAlpha"));
+    return a;
+  }();
+  (void)app;
+  if (size < 1) return 0;
+  const auto classes = PublishedClasses();
+  const TPublishedClass* cls = classes[data[0] % classes.size()];
+  QWidget parent;
+  QWidget* component = cls->hooks.create(&parent);
+  TMemoryStream s(std::vector<uint8_t>(data + 1, data + size));
+  try {
+    ReadComponentStream(s, component);
+  } catch (const Exception&) {
+  }
+  return 0;
+}
