@@ -10,6 +10,7 @@
 #include "fruitlamp.h"
 #include "fruitled.h"
 #include "fruitworkspace.h"
+#include "gamestate.h"
 #include "layouttables.h"
 #include "msgbox.h"
 #include "qorreel.h"
@@ -26,7 +27,6 @@
 #endif
 
 QImage ReelImages[6][24];
-QString LayoutFileName;
 
 namespace {
 

@@ -37,8 +37,7 @@ struct TLayoutTarget {
 
 // Symbol picture i + 1 of reel r, as the last layout stored it.
 extern QImage ReelImages[6][24];
-// The name passed to the last read that completed.
-extern QString LayoutFileName;
+// The read that completes sets LayoutFileName (gamestate.h) to its file name.
 
 // Reads the layout file into components on the workspace and files them and
 // the header's counts in LayoutTables. Every failure is shown in a message box

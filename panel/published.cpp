@@ -256,7 +256,7 @@ const TPublishedProperty kAlignProperty =
 // The colour and font of a drawn control with its own window are accepted for
 // the stored layouts and not kept: the reel and the image lamp draw pictures
 // only, so a stored font goes into a scratch font nobody reads.
-static void* ScratchFont(void*) {
+void* ScratchFont(void*) {
   static TFont scratch;
   scratch = TFont();
   return &scratch;

@@ -216,6 +216,8 @@ extern const TPublishedClass kCustomControlClass;
 // The Align row, which several classes publish in their own place.
 extern const TPublishedProperty kAlignProperty;
 
+// The font of a control that keeps none: a scratch font nobody reads.
+void* ScratchFont(void*);
 // The cast of the shared groups: any widget.
 void* AsWidget(QObject* component);
 

@@ -314,7 +314,7 @@ TGeneratedLayout::TGeneratedLayout(const TLayoutCounts& n) : parent_(new QWidget
   for (int i = 0; i < n.images; ++i) {
     auto* im = new TImage(parent_.get());
     const QImage p = Picture(30, 20, i);
-    im->SetPicture(&p);
+    im->SetPicture(p);
     layout.images.push_back(place(im, i, 0));
   }
 }

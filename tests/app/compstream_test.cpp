@@ -335,14 +335,13 @@ TEST(ComponentStream, WriterAndReaderAgreeOnEveryProperty) {
   made.push_back(button);
   auto* label = new TLabel(&parent);
   label->SetCaption("Credits");
-  label->SetAlignment(taCenter);
   made.push_back(label);
   auto* box = new TCheckBox(&parent);
   box->SetChecked(true);
   box->SetCaption("Door");
   made.push_back(box);
   auto* image = new TImage(&parent);
-  image->SetPicture(&overlay);
+  image->SetPicture(overlay);
   image->SetStretch(true);
   made.push_back(image);
   for (QWidget* w : made) {

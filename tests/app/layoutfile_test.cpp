@@ -3,6 +3,7 @@
 #include "fruitalpha.h"
 #include "fruitled.h"
 #include "fruitworkspace.h"
+#include "gamestate.h"
 #include "layoutfile.h"
 #include "layouttables.h"
 #include "layoutwriter.h"
