@@ -7,6 +7,7 @@
 #include "layoutfile.h"
 #include "layouttables.h"
 #include "layoutwriter.h"
+#include "powerarc.h"
 #include "msgbox.h"
 #include "qorreel.h"
 #include "qt_test_app.h"
@@ -193,4 +194,37 @@ TEST_F(LayoutFile, FaultsAreReportedAndNothingOverrunsATable) {
   EXPECT_EQ(wired, 0);
   EXPECT_TRUE(LayoutFileName.isEmpty());
   EXPECT_EQ(ChildControls(workspace).size(), 3);  // the cut layout's lamps stay
+}
+
+// A container unpacks to the same layout; its reels keep what their streams
+// set, where a plain layout's reels take the program's settings.
+TEST_F(LayoutFile, ContainerKeepsTheReelsStoredSettings) {
+  PowerArcStartup(dir_.path());
+  QWidget source;
+  TLayoutCounts n;
+  n.reels = 2, n.reelSymbols = 3, n.colorLamps = 40, n.buttons = 2;
+  TGeneratedLayout g(n);
+  for (QWidget* w : g.layout.reels) {
+    auto* reel = static_cast<TQORReel*>(w);
+    reel->SetDarkLevel(50);
+    reel->SetSmooth(false);
+    reel->SetOffset(5);
+  }
+  ASSERT_TRUE(SaveLayoutFile(dir_.filePath("packed.lay"), g.layout, true));
+  ASSERT_TRUE(LoadLayoutFile(dir_.filePath("packed.lay"), target)) << (messages.empty() ? "" : messages[0].toStdString());
+  EXPECT_EQ(statuses, (std::vector<QString>{"Uncompressing Layout File", "Reading Layout File"}));
+  ASSERT_EQ(LayoutTables.ReelCount, 2);
+  EXPECT_EQ(LayoutTables.Reels[1]->DarkLevel(), 50);
+  EXPECT_FALSE(LayoutTables.Reels[1]->Smooth());
+  EXPECT_EQ(LayoutTables.Reels[1]->Offset(), 5);
+  EXPECT_EQ(LayoutTables.ColorLampCount, 40);
+  EXPECT_EQ(LayoutTables.FancyButtonCount, 2);
+  EXPECT_FALSE(ReelImages[1][2].isNull());
+
+  // The same layout plain: the reels take the program's settings.
+  ASSERT_TRUE(SaveLayoutFile(dir_.filePath("plain.lay"), g.layout, false));
+  ASSERT_TRUE(LoadLayoutFile(dir_.filePath("plain.lay"), target));
+  EXPECT_EQ(LayoutTables.Reels[1]->DarkLevel(), 120);
+  EXPECT_TRUE(LayoutTables.Reels[1]->Smooth());
+  EXPECT_EQ(LayoutTables.Reels[1]->Offset(), 0);
 }
