@@ -1,6 +1,7 @@
 // libFuzzer entry: the component stream reader on arbitrary bytes, into a
 // component of the class the first byte picks.
 #include <QApplication>
+#include <QWidget>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
