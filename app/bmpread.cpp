@@ -108,7 +108,8 @@ QImage ReadBitmap(TStream& stream, int64_t budget) {
 
   const int64_t w = width, h = height < 0 ? -int64_t(height) : height;
   const int64_t rowSize = ((w * bitCount + 31) / 32) * 4;
-  int64_t count = imageSize ? int64_t(imageSize) : rowSize * h;
+  // Rows times height can pass any size a stream has; the budget cuts it anyway.
+  int64_t count = imageSize ? int64_t(imageSize) : rowSize <= 0 ? 0 : h > INT64_MAX / rowSize ? INT64_MAX : rowSize * h;
   count = std::clamp<int64_t>(count, 0, in.Left());
   std::vector<uint8_t> pixels(static_cast<size_t>(count));
   in.Read(pixels.data(), count);
