@@ -22,5 +22,9 @@ for t in "${targets[@]}"; do
   # Seed files, when a target has them, live in tests/fuzz/seeds/<name>.
   seeds="tests/fuzz/seeds/${t#korv_fuzz_}"
   [ -d "$seeds" ] || seeds=""
-  "build/fuzz/tests/fuzz/$t" -max_total_time="$seconds" "build/fuzz/corpus/$t" $seeds
+  # Qt's font set-up keeps fontconfig's caches for the life of the process,
+  # which the leak check would take for a leak of the first input.
+  extra=""
+  [ "$t" = korv_fuzz_component_stream ] && extra="-detect_leaks=0"
+  "build/fuzz/tests/fuzz/$t" -max_total_time="$seconds" $extra "build/fuzz/corpus/$t" $seeds
 done
