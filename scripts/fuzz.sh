@@ -24,7 +24,7 @@ for t in "${targets[@]}"; do
   [ -d "$seeds" ] || seeds=""
   # Qt's font set-up keeps fontconfig's caches for the life of the process,
   # which the leak check would take for a leak of the first input.
-  extra=""
-  [ "$t" = korv_fuzz_component_stream ] && extra="-detect_leaks=0"
-  "build/fuzz/tests/fuzz/$t" -max_total_time="$seconds" $extra "build/fuzz/corpus/$t" $seeds
+  leaks=1
+  [ "$t" = korv_fuzz_component_stream ] && leaks=0
+  ASAN_OPTIONS="detect_leaks=$leaks" "build/fuzz/tests/fuzz/$t" -max_total_time="$seconds" "build/fuzz/corpus/$t" $seeds
 done
