@@ -8,6 +8,8 @@
 #include "dsfancybutton.h"
 #include "fruitled.h"
 #include "keycodes.h"
+#include "layoutfile.h"
+#include "layoutwriter.h"
 #include "layout_host.h"
 #include "paninput.h"
 #include "qorreel.h"
@@ -465,6 +467,67 @@ TEST_F(InputTest, PlayWiring) {
   EXPECT_TRUE(InputLow(4, 5));
   Release(start, kOnShape);
   EXPECT_FALSE(InputLow(4, 5));
+}
+
+}  // namespace
+
+namespace {
+
+// A layout file written by the layout writer and read by the layout reader,
+// bound and wired for play: a key and the mouse reach the program, and its
+// answer lights the layout's lamp and the button's own lamp.
+TEST(InputOnLayoutFile, KeyAndMouseReachTheProgram) {
+  TLayoutHost host;
+  std::ifstream f(KORV_FIXTURE_DIR "/input_echo.bin", std::ios::binary);
+  ASSERT_TRUE(f);
+  const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::copy(image.begin(), image.end(), RomImage);
+  std::memset(&CpuState, 0, sizeof CpuState);
+  CpuReset();
+  ProgramLoaded = true;
+
+  TLayoutDescription d;
+  TDsFancyButton button;
+  button.SetTag(ButtonTag(3, 0, KeyOf('A')) | 1 << 23 | LampOf(3, 0) << 8);
+  button.setGeometry(10, 10, 97, 25);
+  TColorLamp lamp;
+  lamp.SetTag(LampOf(3, 0));
+  lamp.setGeometry(120, 10, 20, 20);
+  d.buttons = {&button};
+  d.colorLamps = {&lamp};
+  d.width = 400, d.height = 300;
+  const QString file = QStringLiteral(KORV_TEST_OUTPUT_DIR "/input_layout.lay");
+  ASSERT_TRUE(SaveLayoutFile(file, d, false));
+
+  TPanelInput input(&host.window, host.workspace);
+  TLayoutTarget target;
+  target.Workspace = host.workspace;
+  target.WireForPlay = [&] { input.WireForPlay(); };
+  ASSERT_TRUE(LoadLayoutFile(file, target));
+  BindLayout(host.workspace);
+  ASSERT_EQ(LayoutTables.FancyButtonCount, 1);
+  ASSERT_EQ(LayoutTables.ColorLampCount, 1);
+  TDsFancyButton* b = LayoutTables.FancyButtons[0];
+  TColorLamp* l = LayoutTables.ColorLamps[0];
+  host.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+  host.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+  QWindow* w = host.window.windowHandle();
+
+  QTest::keyPress(w, Qt::Key_A);
+  DebugForm->UpdateStuff();
+  EXPECT_EQ(l->State(), slLamp1);
+  EXPECT_TRUE(b->FancyEffects().LampState());
+  QTest::keyRelease(w, Qt::Key_A);
+  DebugForm->UpdateStuff();
+  EXPECT_EQ(l->State(), slOff);
+  QTest::mousePress(w, Qt::LeftButton, {}, b->mapTo(&host.window, QPoint(48, 12)));
+  DebugForm->UpdateStuff();
+  EXPECT_EQ(l->State(), slLamp1);
+  QTest::mouseRelease(w, Qt::LeftButton, {}, b->mapTo(&host.window, QPoint(48, 12)));
+  DebugForm->UpdateStuff();
+  EXPECT_EQ(l->State(), slOff);
 }
 
 }  // namespace
