@@ -1,8 +1,12 @@
 #include "hrdware.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#include <poll.h>
+#include <unistd.h>
 
 #include "cpu.h"
 #include "fruitalpha.h"
@@ -271,6 +275,21 @@ void ChannelCommand(uint8_t c, uint8_t& sr, uint8_t& mrPointer, uint8_t isrTx) {
   }
 }
 
+// The transmitted character as a line on standard output. The line goes out
+// in one write, and only when standard output takes it now: a closed pipe, a
+// terminal that takes nothing more or a failed write loses this line and
+// never stops or ends the machine.
+void SerialLine(uint8_t v) {
+  char line[32];
+  const int length = std::snprintf(line, sizeof line, "Char transmitted %d\n", v);
+  pollfd out{STDOUT_FILENO, POLLOUT, 0};
+  if (poll(&out, 1, 0) != 1 || (out.revents & (POLLERR | POLLHUP | POLLNVAL)) || !(out.revents & POLLOUT)) return;
+  ssize_t written;
+  do {
+    written = write(STDOUT_FILENO, line, static_cast<size_t>(length));
+  } while (written < 0 && errno == EINTR);
+}
+
 void TransmitA(uint8_t v) {
   TDuartState& d = DuartState;
   if (d.MR2A & 0x80) {  // local loop-back into the receiver
@@ -279,8 +298,7 @@ void TransmitA(uint8_t v) {
     d.ISR |= kIsrRxA;
     return;
   }
-  std::printf("Char transmitted %d\n", v);
-  std::fflush(stdout);
+  SerialLine(v);
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// The game load: from the chosen game file to a running machine, with the
+// progress window showing the steps.
+#include "fruitworkspace.h"
+#include "mainform.h"
+#include "msgbox.h"
+#include "progress.h"
+#include "qor.h"
+#include "snd7759.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+const QString kFilenameProblem = QStringLiteral("Filename Problem");
+
+// A name from the game file names an existing file (not a folder), a name
+// without a folder being taken from the current folder.
+bool FileExists(const QString& name) { return QFileInfo(name).isFile(); }
+
+void SetProgress(const QString* what, int total) {
+  if (!ProgressForm) return;
+  if (what) ProgressForm->SetWhat(*what);
+  if (total >= 0) ProgressForm->SetTotal(total);
+}
+
+}  // namespace
+
+bool TMainForm::RefuseSecondGame() {
+  if (!RomImage) return false;
+  MessageBox(QStringLiteral("Game already loaded. Quit and restart"), QStringLiteral("Cannot Open Game"),
+             TMsgIcon::Exclamation);
+  return true;
+}
+
+void TMainForm::MenuFOpenClick() {
+  if (RefuseSecondGame()) return;
+  openDialog_->setWindowTitle(QStringLiteral("Load Game File"));
+  openDialog_->setNameFilter(QStringLiteral("QOR Game File (*.qor *.QOR)"));
+  openDialog_->setDefaultSuffix(QStringLiteral("QOR"));
+  if (openDialog_->exec() != QDialog::Accepted) return;
+  const QStringList chosen = openDialog_->selectedFiles();
+  if (chosen.isEmpty()) return;
+  OpenGame(chosen.first());
+}
+
+void TMainForm::OpenGame(const QString& fileName) {
+  if (RefuseSecondGame()) return;
+  const QFileInfo game(fileName);
+  // The names in the game file are resolved against its folder.
+  QDir::setCurrent(game.absolutePath());
+
+  if (ProgressForm) {
+    ProgressForm->ShowNow();
+    ProgressForm->SetWhat(QStringLiteral("Loading Game"));
+    ProgressForm->SetTotal(0);
+    ProgressForm->SetCurrent(0);
+  }
+  GameFileName = game.absoluteFilePath();
+  struct THide {
+    ~THide() {
+      if (ProgressForm) ProgressForm->hide();
+    }
+  } hideProgress;
+
+  // Not wired yet: reading the game file, which gives these names.
+  QString prog1, prog2, sound, layout;
+
+  const QString loadingLayout = QStringLiteral("Loading Layout");
+  SetProgress(&loadingLayout, 25);
+  if (!layout.isEmpty()) {
+    if (FileExists(layout)) {
+      // Not wired yet: the layout reader and the layout binding.
+    } else {
+      MessageBox(QStringLiteral("Invalid Layout Name"), kFilenameProblem, TMsgIcon::Error);
+    }
+  }
+
+  SetProgress(nullptr, 50);
+  if (!sound.isEmpty()) {
+    if (FileExists(sound)) {
+      const std::string problem = LoadSoundRom(sound.toStdString(), [](int32_t position) {
+        if (!ProgressForm) return;
+        ProgressForm->SetWhat(QString::fromLatin1(kSoundLoadingText));
+        ProgressForm->SetCurrent(position);
+      });
+      if (!problem.empty()) MessageBox(QString::fromStdString(problem), ApplicationTitle(), TMsgIcon::Error);
+    } else {
+      MessageBox(QStringLiteral("Invalid Sound ROM Name"), kFilenameProblem, TMsgIcon::Error);
+    }
+  }
+
+  const QString loadingRoms = QStringLiteral("Loading Program ROMS");
+  SetProgress(&loadingRoms, 75);
+  if (!prog1.isEmpty() || !prog2.isEmpty()) {
+    QStringList roms;
+    bool failed = false;
+    const struct {
+      const QString& name;
+      const char* message;
+    } keys[] = {{prog1, "Invalid Program ROM (1) Name"}, {prog2, "Invalid Program ROM (2) Name"}};
+    for (const auto& key : keys) {
+      if (key.name.isEmpty()) continue;
+      if (FileExists(key.name)) {
+        roms << key.name;
+      } else {
+        MessageBox(QString::fromLatin1(key.message), kFilenameProblem, TMsgIcon::Error);
+        failed = true;
+      }
+    }
+    if (!failed) {
+      std::sort(roms.begin(), roms.end(),
+                [](const QString& a, const QString& b) { return QString::localeAwareCompare(a.toUpper(), b.toUpper()) < 0; });
+      // Not wired yet: the program ROM loader.
+    }
+  }
+
+  // Not wired yet: the RAM file.
+
+  if (ProgressForm) ProgressForm->hide();
+  if (!prog1.isEmpty() || !prog2.isEmpty()) {
+    // Not wired yet: the debugger's Run.
+  }
+}

@@ -1,0 +1,7 @@
+// The korv program.
+#include "startup.h"
+
+int main(int argc, char** argv) {
+  PrepareProcess();
+  return RunKorv(argc, argv);
+}

@@ -1,0 +1,130 @@
+#include "mainform.h"
+
+#include "about.h"
+#include "fruitworkspace.h"
+#include "hrdware.h"
+#include "msgbox.h"
+#include "qor.h"
+#include "snd7759.h"
+#include "ui_mainform.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QPixmap>
+#include <algorithm>
+#include <utility>
+#include <cmath>
+
+TMainForm* MainForm = nullptr;
+
+QImage DrawLampMaskPicture() {
+  constexpr int kWidth = 120, kHeight = 108;
+  constexpr double kShade = 30.0;                // pixels over which a corner shades
+  constexpr int kFlat = 240, kCorner = 183;      // levels of the flat area and the corner point
+  QImage image(kWidth, kHeight, QImage::Format_RGB888);
+  for (int y = 0; y < kHeight; ++y) {
+    uchar* line = image.scanLine(y);
+    const int dy = std::min(y, kHeight - 1 - y);
+    for (int x = 0; x < kWidth; ++x) {
+      const int dx = std::min(x, kWidth - 1 - x);
+      const double d = std::hypot(dx, dy);
+      const int level = d >= kShade ? kFlat : kCorner + static_cast<int>(std::lround((kFlat - kCorner) * d / kShade));
+      line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = static_cast<uchar>(level);
+    }
+  }
+  return image;
+}
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::TMainForm>()) {
+  // MainForm refers to the window under construction from here on, as the
+  // create handler expects.
+  MainForm = this;
+  ui_->setupUi(this);
+  cnvMaskPicture_ = DrawLampMaskPicture();
+  ui_->CnvMask->setPixmap(QPixmap::fromImage(cnvMaskPicture_));
+  ui_->CnvMask->hide();
+
+  openDialog_ = new QFileDialog(this);
+  openDialog_->setFileMode(QFileDialog::ExistingFiles);
+  openDialog_->setOption(QFileDialog::DontUseNativeDialog);
+  openDialog_->setSizeGripEnabled(true);
+
+  const std::pair<QAction*, void (TMainForm::*)()> menu[] = {
+      {ui_->MenuFOpen, &TMainForm::MenuFOpenClick},       {ui_->MenuFExit, &TMainForm::MenuFExitClick},
+      {ui_->MenuOptions, &TMainForm::MenuOptionsClick},   {ui_->MenuVDebug, &TMainForm::MenuVDebugClick},
+      {ui_->MenuVIO, &TMainForm::MenuVIOClick},           {ui_->MenuVSamples, &TMainForm::MenuVSamplesClick},
+      {ui_->MenuAbout, &TMainForm::MenuAboutClick},
+  };
+  for (const auto& [action, handler] : menu)
+    connect(action, &QAction::triggered, this, Guarded([this, handler = handler](bool) { (this->*handler)(); }));
+
+  // The board's devices in their power-on state.
+  Ppi.Reset();
+  Alpha.Reset();
+  TotalSamples = -1;
+  InputPorts[15] = 100;  // the speed
+
+  FormCreate();
+}
+
+TMainForm::~TMainForm() {
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::FormCreate() {
+  // SoundInit falls back to a silent device when none can be opened.
+  SoundInit();
+}
+
+TFruitWorkspace* TMainForm::FruitWorkspace() const { return ui_->FruitWorkspace; }
+QCheckBox* TMainForm::ChkBDoor() const { return ui_->ChkBDoor; }
+QCheckBox* TMainForm::ChkCDoor() const { return ui_->ChkCDoor; }
+QCheckBox* TMainForm::ChkRefill() const { return ui_->ChkRefill; }
+QPushButton* TMainForm::BtnReset() const { return ui_->BtnReset; }
+QPushButton* TMainForm::BtnTest() const { return ui_->BtnTest; }
+QPushButton* TMainForm::BtnDump() const { return ui_->BtnDump; }
+QPushButton* TMainForm::BtnTopUp() const { return ui_->BtnTopUp; }
+QLabel* TMainForm::CnvMask() const { return ui_->CnvMask; }
+
+void TMainForm::MenuFExitClick() { close(); }
+
+void TMainForm::MenuOptionsClick() {
+  // Not wired yet: the options dialog.
+}
+
+void TMainForm::MenuVDebugClick() {
+  // Not wired yet: the debugger window.
+}
+
+void TMainForm::MenuVIOClick() {
+  // Not wired yet: the I/O monitor.
+}
+
+void TMainForm::MenuVSamplesClick() {
+  // Not wired yet: the sample player.
+}
+
+void TMainForm::MenuAboutClick() {
+  if (AboutForm) AboutForm->exec();
+}
+
+void TMainForm::CanIClose(bool& canClose) { canClose = true; }
+
+void TMainForm::SaveRAMFile() {
+  if (GameFileName.isEmpty()) return;
+  // Not wired yet: the RAM file and the game file.
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  bool canClose = false;
+  Guard([&] { CanIClose(canClose); });
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
+  Guard([this] { SaveRAMFile(); });
+  event->accept();
+  // The main window's closing ends the program, whatever else is open.
+  QCoreApplication::quit();
+}

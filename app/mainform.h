@@ -1,0 +1,83 @@
+// The main window: menu, tool bar and the front-panel workspace on which a
+// game's layout is shown. Its menu opens the other windows and starts a game
+// load; closing it saves the game's RAM file and game file and ends the
+// program.
+#pragma once
+
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+
+class QCheckBox;
+class QCloseEvent;
+class QFileDialog;
+class QLabel;
+class QPushButton;
+class TFruitWorkspace;
+
+namespace Ui {
+class TMainForm;
+}
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // The controls the input handlers and the layout reader work with.
+  TFruitWorkspace* FruitWorkspace() const;
+  QCheckBox* ChkBDoor() const;
+  QCheckBox* ChkCDoor() const;
+  QCheckBox* ChkRefill() const;
+  QPushButton* BtnReset() const;
+  QPushButton* BtnTest() const;
+  QPushButton* BtnDump() const;
+  QPushButton* BtnTopUp() const;
+  // The hidden image whose picture becomes the lamp mask of the reels of an
+  // uncompressed layout, and that picture (120 x 108, 24 bits per pixel).
+  QLabel* CnvMask() const;
+  const QImage& CnvMaskPicture() const { return cnvMaskPicture_; }
+  QFileDialog* OpenDialog() const { return openDialog_; }
+
+  // Menu commands.
+  void MenuFOpenClick();
+  void MenuFExitClick();
+  void MenuOptionsClick();
+  void MenuVDebugClick();
+  void MenuVIOClick();
+  void MenuVSamplesClick();
+  void MenuAboutClick();
+
+  // The game load after the open dialog: the same steps whether the file
+  // came from the dialog or from a test; refused once a game has reached its
+  // program ROMs.
+  void OpenGame(const QString& fileName);
+
+  // Close query and close handler.
+  void CanIClose(bool& canClose);
+  void SaveRAMFile();
+
+  // The chosen game file; set by a game load, never cleared.
+  QString GameFileName;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  bool RefuseSecondGame();
+
+  std::unique_ptr<Ui::TMainForm> ui_;
+  QImage cnvMaskPicture_;
+  QFileDialog* openDialog_ = nullptr;
+};
+
+// The one main window, created first at start-up.
+extern TMainForm* MainForm;
+
+// The picture of CnvMask: near-grey, level 240 with every corner shaded down
+// to about 183 over 30 pixels.
+QImage DrawLampMaskPicture();

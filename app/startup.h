@@ -1,0 +1,34 @@
+// Start-up of the program: the application object with its title, the eight
+// windows in their fixed order, and the message loop.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+inline const QString kApplicationTitle = QStringLiteral("KORV - QOR Tessil Emulator");
+
+// The application object. Every event runs inside the exception guard, so an
+// exception that escapes an event handler is shown in a message box with the
+// application title and the program goes on.
+class TKorvApplication : public QApplication {
+ public:
+  TKorvApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Process-wide settings made before the application object exists: a closed
+// pipe on standard output must not end the program.
+void PrepareProcess();
+
+// Gives the application its title and fonts and creates the eight windows in
+// their fixed order (main window first, then debugger, about box, I/O
+// monitor, options, sample player, DIP labels, progress); only the main
+// window is shown. Returns them in creation order; a window whose unit is
+// not in the program yet is missing from the list.
+std::vector<QWidget*> CreateWindows();
+
+// The whole program: windows, then the message loop until the main window
+// has closed. Always returns 0.
+int RunKorv(int& argc, char** argv);

@@ -1,0 +1,130 @@
+#include "testhooks.h"
+
+#include "cpu.h"
+#include "fruitworkspace.h"
+#include "mainform.h"
+#include "msgbox.h"
+#include "qor.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QTextStream>
+#include <QTimer>
+#include <ctime>
+
+namespace {
+
+int64_t NowNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
+}
+
+const char* IconName(TMsgIcon icon) {
+  switch (icon) {
+    case TMsgIcon::Error: return "error";
+    case TMsgIcon::Exclamation: return "exclamation";
+    case TMsgIcon::Information: return "information";
+    case TMsgIcon::None: break;
+  }
+  return "none";
+}
+
+// What the report collects while the program runs.
+class TTestRun : public QObject {
+ public:
+  TTestRun(const std::vector<QWidget*>& windows, QObject* parent) : QObject(parent) {
+    reportFile_ = qEnvironmentVariable("KORV_TEST_REPORT");
+    gameFile_ = qEnvironmentVariable("KORV_TEST_GAME");
+    bool ok = false;
+    t0_ = qEnvironmentVariable("KORV_TEST_T0").toLongLong(&ok);
+    if (!ok) t0_ = 0;
+    quitMs_ = qEnvironmentVariable("KORV_TEST_QUIT_MS").toInt(&ok);
+    if (!ok) quitMs_ = -1;
+
+    for (QWidget* w : windows) {
+      lines_ << QStringLiteral("window %1 %2 visible=%3 \"%4\"")
+                    .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()))
+                    .arg(w->isVisible() ? 1 : 0)
+                    .arg(w->windowTitle());
+    }
+    lines_ << QStringLiteral("title \"%1\"").arg(ApplicationTitle());
+    if (!reportFile_.isEmpty()) {
+      SetMessageBoxHook([this](const TMessageBoxRequest& r) {
+        lines_ << QStringLiteral("message \"%1\" \"%2\" %3").arg(r.caption, r.text, QString::fromLatin1(IconName(r.icon)));
+      });
+    }
+    if (MainForm) MainForm->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { WriteReport(); });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == MainForm && event->type() == QEvent::Paint && shownNs_ == 0) {
+      shownNs_ = NowNs();
+      QTimer::singleShot(0, this, [this] { AfterShown(); });
+    }
+    return false;
+  }
+
+ private:
+  void AfterShown() {
+    if (!gameFile_.isEmpty() && MainForm) {
+      Guard([this] { MainForm->OpenGame(gameFile_); });
+      lines_ << QStringLiteral("program_loaded %1").arg(ProgramLoaded ? 1 : 0);
+      panelAtLoad_ = MainForm->FruitWorkspace()->grab().toImage();
+      if (ProgramLoaded) {
+        startPc_ = CpuState.PC;
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll] {
+          if (CpuState.PC == startPc_ && CpuState.REGS[15] == stackAtLoad_) return;
+          runningNs_ = NowNs();
+          poll->stop();
+        });
+        stackAtLoad_ = CpuState.REGS[15];
+        poll->start(1);
+      }
+    }
+    if (quitMs_ >= 0) {
+      QTimer::singleShot(quitMs_, this, [this] {
+        if (!MainForm) return;
+        if (!gameFile_.isEmpty()) {
+          const QImage now = MainForm->FruitWorkspace()->grab().toImage();
+          lines_ << QStringLiteral("panel_changed %1").arg(now != panelAtLoad_ ? 1 : 0);
+          if (!reportFile_.isEmpty()) now.save(reportFile_ + QStringLiteral(".panel.png"));
+        }
+        MainForm->close();
+      });
+    }
+  }
+
+  void WriteReport() {
+    if (reportFile_.isEmpty()) return;
+    if (t0_ != 0 && shownNs_ != 0) lines_ << QStringLiteral("shown_ms %1").arg(double(shownNs_ - t0_) / 1e6, 0, 'f', 1);
+    if (t0_ != 0 && runningNs_ != 0)
+      lines_ << QStringLiteral("running_ms %1").arg(double(runningNs_ - t0_) / 1e6, 0, 'f', 1);
+    lines_ << QStringLiteral("exit");
+    QFile file(reportFile_);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    QTextStream out(&file);
+    for (const QString& line : lines_) out << line << '\n';
+  }
+
+  QString reportFile_, gameFile_;
+  int64_t t0_ = 0, shownNs_ = 0, runningNs_ = 0;
+  int quitMs_ = -1;
+  uint32_t startPc_ = 0, stackAtLoad_ = 0;
+  QImage panelAtLoad_;
+  QStringList lines_;
+};
+
+}  // namespace
+
+void InstallTestHooks(const std::vector<QWidget*>& windows) {
+  if (qEnvironmentVariableIsEmpty("KORV_TEST_REPORT") && qEnvironmentVariableIsEmpty("KORV_TEST_GAME") &&
+      qEnvironmentVariableIsEmpty("KORV_TEST_QUIT_MS"))
+    return;
+  new TTestRun(windows, qApp);
+}

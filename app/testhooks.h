@@ -1,0 +1,21 @@
+// Test hooks of the program, read from the environment at start-up and used
+// only by the tests that run the program itself (under Xvfb or offscreen)
+// and by the start-up time measurement. A user never sets them.
+//
+//   KORV_TEST_REPORT=file   write what happened to file when the program ends:
+//                           the windows, every message box (shown nowhere,
+//                           so nothing waits for a click), the load's outcome
+//                           and the times below
+//   KORV_TEST_GAME=file     open this game file once the main window is shown,
+//                           through the same load as the open dialog
+//   KORV_TEST_QUIT_MS=n     close the main window n ms after the start (after
+//                           the load, when a game is given), as its close box does
+//   KORV_TEST_T0=ns         the process start, in ns of the realtime clock
+//                           (date +%s%N); the report then gives the times from
+//                           it to the main window shown and to the game running
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+void InstallTestHooks(const std::vector<QWidget*>& windows);
