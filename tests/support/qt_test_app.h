@@ -15,11 +15,19 @@
 // Readable QStrings in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
+// The application class a test executable runs under: a plain QApplication
+// unless a folder's tests put their own maker here before the tests start.
+using QtAppMaker = std::unique_ptr<QApplication> (*)(int& argc, char** argv);
+inline QtAppMaker& TestAppMaker() {
+  static QtAppMaker maker = nullptr;
+  return maker;
+}
+
 class QtAppEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    app_ = std::make_unique<QApplication>(argc_, argv_);
+    app_ = TestAppMaker() ? TestAppMaker()(argc_, argv_) : std::make_unique<QApplication>(argc_, argv_);
     InstallFontSubstitutions();
   }
   void TearDown() override { app_.reset(); }

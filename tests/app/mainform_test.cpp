@@ -1,0 +1,179 @@
+// The main window: its menu, tool bar, workspace and lamp-mask picture, the
+// menu commands that show the other windows, and closing; the about box.
+#include "korv_windows.h"
+
+#include "about.h"
+#include "fruitworkspace.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+QStringList ActionTexts(const QList<QAction*>& actions) {
+  QStringList texts;
+  for (const QAction* a : actions) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  return texts;
+}
+
+QAction* MenuAction(const QString& text) {
+  for (QAction* a : MainForm->findChildren<QAction*>())
+    if (a->text() == text) return a;
+  return nullptr;
+}
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KorvWindows();
+    MainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+  }
+};
+
+TEST_F(MainFormTest, MenuAsListed) {
+  QMenuBar* bar = MainForm->menuBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(ActionTexts(bar->actions()),
+            (QStringList{QStringLiteral("&File"), QStringLiteral("&Options"), QStringLiteral("&View"), QStringLiteral("&About")}));
+  const QList<QAction*> top = bar->actions();
+  ASSERT_NE(top[0]->menu(), nullptr);
+  EXPECT_EQ(ActionTexts(top[0]->menu()->actions()),
+            (QStringList{QStringLiteral("&Open Game..."), QStringLiteral("-"), QStringLiteral("E&xit")}));
+  ASSERT_NE(top[2]->menu(), nullptr);
+  EXPECT_EQ(ActionTexts(top[2]->menu()->actions()),
+            (QStringList{QStringLiteral("&Debug Window"), QStringLiteral("&IO Monitor"), QStringLiteral("-"),
+                         QStringLiteral("&Samples...")}));
+  // "&Options" and "&About" act themselves.
+  EXPECT_EQ(top[1]->menu(), nullptr);
+  EXPECT_EQ(top[3]->menu(), nullptr);
+}
+
+TEST_F(MainFormTest, ToolBarLeftToRightAndWorkspaceBelowIt) {
+  const QList<QWidget*> controls = {MainForm->ChkBDoor(), MainForm->ChkCDoor(), MainForm->ChkRefill(), MainForm->BtnReset(),
+                                    MainForm->BtnTest(),  MainForm->BtnDump(),  MainForm->BtnTopUp()};
+  const QStringList texts = {QStringLiteral("Back Door"), QStringLiteral("Cash Door"), QStringLiteral("Refill"),
+                             QStringLiteral("Reset"),     QStringLiteral("Test"),      QStringLiteral("Dump"),
+                             QStringLiteral("Top Up")};
+  QWidget* bar = controls[0]->parentWidget();
+  EXPECT_EQ(bar->height(), 25);
+  int right = 0;
+  for (int i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(controls[i]->parentWidget(), bar);
+    EXPECT_TRUE(controls[i]->isVisible());
+    EXPECT_GE(controls[i]->x(), right);
+    right = controls[i]->geometry().right() + 1;
+    const auto* button = qobject_cast<QAbstractButton*>(controls[i]);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), texts[i]);
+    EXPECT_EQ(qobject_cast<QCheckBox*>(controls[i]) != nullptr, i < 3);
+    if (i >= 3) EXPECT_EQ(controls[i]->size(), QSize(48, 17));
+  }
+  EXPECT_LE(right, bar->width());
+  // The workspace fills the client area below the tool bar, also after a resize.
+  MainForm->resize(700, 500);
+  QCoreApplication::processEvents();
+  const QRect client = MainForm->centralWidget()->geometry();
+  const QRect ws = MainForm->FruitWorkspace()->geometry();
+  EXPECT_EQ(ws.top(), bar->geometry().bottom() + 1);
+  EXPECT_EQ(ws.width(), client.width());
+  EXPECT_EQ(ws.height(), client.height() - 25);
+  EXPECT_FALSE(MainForm->FruitWorkspace()->DesignMode());
+  EXPECT_FALSE(MainForm->FruitWorkspace()->LayoutChanged());
+  EXPECT_EQ(MainForm->FruitWorkspace()->GridSize(), 0);
+  SaveTestImage(MainForm->grab().toImage(), QStringLiteral("main_window"));
+}
+
+TEST_F(MainFormTest, LampMaskPictureIsNearGreyWithShadedCorners) {
+  EXPECT_FALSE(MainForm->CnvMask()->isVisible());
+  const QImage& mask = MainForm->CnvMaskPicture();
+  ASSERT_EQ(mask.size(), QSize(120, 108));
+  EXPECT_EQ(mask.depth(), 24);
+  int flat = 0;
+  for (int y = 0; y < mask.height(); ++y) {
+    for (int x = 0; x < mask.width(); ++x) {
+      const QRgb p = mask.pixel(x, y);
+      const int lo = std::min({qRed(p), qGreen(p), qBlue(p)}), hi = std::max({qRed(p), qGreen(p), qBlue(p)});
+      ASSERT_LE(hi - lo, 1) << x << "," << y;
+      ASSERT_LE(hi, 240);
+      ASSERT_GE(lo, 177);
+      flat += hi == 240;
+    }
+  }
+  EXPECT_GT(flat, mask.width() * mask.height() * 3 / 4);
+  const QPoint corners[] = {{0, 0}, {119, 0}, {0, 107}, {119, 107}};
+  for (const QPoint c : corners) {
+    const int level = qRed(mask.pixel(c));
+    EXPECT_GE(level, 177);
+    EXPECT_LE(level, 190);
+  }
+  // The shading runs about 30 pixels in from a corner.
+  EXPECT_LT(qRed(mask.pixel(10, 10)), 240);
+  EXPECT_EQ(qRed(mask.pixel(30, 30)), 240);
+  EXPECT_EQ(qRed(mask.pixel(60, 0)), 240);
+  SaveTestImage(mask, QStringLiteral("lamp_mask"));
+}
+
+TEST_F(MainFormTest, AboutBoxIsModalAndClosesWithOk) {
+  ASSERT_NE(AboutForm, nullptr);
+  EXPECT_EQ(AboutForm->size(), QSize(326, 207));
+  QWidget* modal = nullptr;
+  QImage shot;
+  QTimer::singleShot(0, [&] {
+    modal = QApplication::activeModalWidget();
+    shot = AboutForm->grab().toImage();
+    QTest::mouseClick(AboutForm->BtnOK(), Qt::LeftButton);
+  });
+  MenuAction(QStringLiteral("&About"))->trigger();
+  EXPECT_EQ(modal, AboutForm);
+  EXPECT_FALSE(AboutForm->isVisible());
+  EXPECT_EQ(AboutForm->result(), QDialog::Accepted);
+  SaveTestImage(shot, QStringLiteral("about_box"));
+}
+
+TEST(AboutLogoTest, DrawnPictureHasTileWindowAndSymbols) {
+  const QImage logo = DrawLogoPicture(64);
+  ASSERT_EQ(logo.size(), QSize(64, 64));
+  // Cabinet red beside the reel window; inside it a white ground, a red
+  // seven in the centre reel and a yellow bar in the right one.
+  const QRgb tile = logo.pixel(4, 32);
+  EXPECT_GT(qRed(tile), 2 * qGreen(tile));
+  int white = 0, seven = 0, bar = 0;
+  for (int y = 20; y < 44; ++y)
+    for (int x = 9; x < 55; ++x) {
+      const QRgb p = logo.pixel(x, y);
+      white += qRed(p) > 240 && qGreen(p) > 240 && qBlue(p) > 240;
+      if (x >= 27 && x < 37 && qRed(p) > 150 && qGreen(p) < 80) ++seven;
+      if (x >= 42 && qRed(p) > 200 && qGreen(p) > 170 && qBlue(p) < 100) ++bar;
+    }
+  EXPECT_GT(white, 300);
+  EXPECT_GT(seven, 10);
+  EXPECT_GT(bar, 10);
+  SaveTestImage(logo.scaled(256, 256), QStringLiteral("about_logo"));
+}
+
+TEST_F(MainFormTest, ExitAndCloseBoxBehaveAlikeAndWriteNothingWithoutAGame) {
+  ASSERT_TRUE(MainForm->GameFileName.isEmpty());
+  QTemporaryDir dir;
+  const QString saved = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  MenuAction(QStringLiteral("E&xit"))->trigger();
+  EXPECT_FALSE(MainForm->isVisible());
+  MainForm->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+  EXPECT_TRUE(MainForm->close());
+  EXPECT_FALSE(MainForm->isVisible());
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+  QDir::setCurrent(saved);
+  MainForm->show();
+}
+
+}  // namespace
