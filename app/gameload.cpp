@@ -1,5 +1,6 @@
 // The game load: from the chosen game file to a running machine, with the
 // progress window showing the steps.
+#include "debfrm.h"
 #include "fruitworkspace.h"
 #include "mainform.h"
 #include "msgbox.h"
@@ -121,6 +122,6 @@ void TMainForm::OpenGame(const QString& fileName) {
 
   if (ProgressForm) ProgressForm->hide();
   if (!prog1.isEmpty() || !prog2.isEmpty()) {
-    // Not wired yet: the debugger's Run.
+    if (DebugForm) DebugForm->BtnRunClick();
   }
 }

@@ -1,6 +1,7 @@
 #include "mainform.h"
 
 #include "about.h"
+#include "debfrm.h"
 #include "fruitworkspace.h"
 #include "hrdware.h"
 #include "msgbox.h"
@@ -94,7 +95,10 @@ void TMainForm::MenuOptionsClick() {
 }
 
 void TMainForm::MenuVDebugClick() {
-  // Not wired yet: the debugger window.
+  if (!DebugForm) return;
+  DebugForm->show();
+  DebugForm->raise();
+  DebugForm->UpdateDisplay();
 }
 
 void TMainForm::MenuVIOClick() {

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "about.h"
+#include "debfrm.h"
 #include "fonts.h"
 #include "mainform.h"
 #include "msgbox.h"
@@ -33,7 +34,7 @@ std::vector<QWidget*> CreateWindows() {
 
   std::vector<QWidget*> windows;
   windows.push_back(new TMainForm);
-  // Not wired yet: the debugger window.
+  windows.push_back(DebugForm = new TDebugForm);
   windows.push_back(AboutForm = new TAboutForm);
   // Not wired yet: the I/O monitor.
   // Not wired yet: the options dialog.

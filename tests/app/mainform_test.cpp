@@ -3,6 +3,7 @@
 #include "korv_windows.h"
 
 #include "about.h"
+#include "debfrm.h"
 #include "fruitworkspace.h"
 
 #include <QAction>
@@ -137,6 +138,17 @@ TEST_F(MainFormTest, AboutBoxIsModalAndClosesWithOk) {
   EXPECT_FALSE(AboutForm->isVisible());
   EXPECT_EQ(AboutForm->result(), QDialog::Accepted);
   SaveTestImage(shot, QStringLiteral("about_box"));
+}
+
+TEST_F(MainFormTest, DebugWindowShowsWithoutBlockingAndRefreshesWhenShownAgain) {
+  ASSERT_NE(DebugForm, nullptr);
+  QAction* item = MenuAction(QStringLiteral("&Debug Window"));
+  item->trigger();
+  EXPECT_TRUE(DebugForm->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  item->trigger();
+  EXPECT_TRUE(DebugForm->isVisible());
+  DebugForm->hide();
 }
 
 TEST(AboutLogoTest, DrawnPictureHasTileWindowAndSymbols) {

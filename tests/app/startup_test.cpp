@@ -24,6 +24,7 @@ struct TExpectedWindow {
 // Creation order and captions; the about box's caption is our own.
 const TExpectedWindow kWindows[] = {
     {"TMainForm", "QOR Tessil Emulator"},
+    {"TDebugForm", "Debug Window"},
     {"TAboutForm", "About KORV"},
     {"TProgressForm", "KORVA is processing..."},
 };
