@@ -76,7 +76,9 @@ TEST_F(MainFormTest, ToolBarLeftToRightAndWorkspaceBelowIt) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), texts[i]);
     EXPECT_EQ(qobject_cast<QCheckBox*>(controls[i]) != nullptr, i < 3);
-    if (i >= 3) EXPECT_EQ(controls[i]->size(), QSize(48, 17));
+    if (i >= 3) {
+      EXPECT_EQ(controls[i]->size(), QSize(48, 17));
+    }
   }
   EXPECT_LE(right, bar->width());
   // The workspace fills the client area below the tool bar, also after a resize.
