@@ -1,10 +1,16 @@
 // The game load: from the chosen game file to a running machine, with the
 // progress window showing the steps.
 #include "debfrm.h"
+#include "binding.h"
+#include "filelookup.h"
 #include "fruitworkspace.h"
+#include "gamefile.h"
+#include "gamestate.h"
 #include "mainform.h"
 #include "msgbox.h"
 #include "progress.h"
+#include "ramfile.h"
+#include "romfiles.h"
 #include "qor.h"
 #include "snd7759.h"
 
@@ -16,10 +22,6 @@
 namespace {
 
 const QString kFilenameProblem = QStringLiteral("Filename Problem");
-
-// A name from the game file names an existing file (not a folder), a name
-// without a folder being taken from the current folder.
-bool FileExists(const QString& name) { return QFileInfo(name).isFile(); }
 
 void SetProgress(const QString* what, int total) {
   if (!ProgressForm) return;
@@ -66,14 +68,16 @@ void TMainForm::OpenGame(const QString& fileName) {
     }
   } hideProgress;
 
-  // Not wired yet: reading the game file, which gives these names.
-  QString prog1, prog2, sound, layout;
+  TGameFileNames names;
+  if (!LoadGameFile(GameFileName, names)) return;
+  const QString &prog1 = names.Prog1, &prog2 = names.Prog2, &sound = names.Sound, &layout = names.Layout;
 
   const QString loadingLayout = QStringLiteral("Loading Layout");
   SetProgress(&loadingLayout, 25);
   if (!layout.isEmpty()) {
     if (FileExists(layout)) {
-      // Not wired yet: the layout reader and the layout binding.
+      // Not wired yet: the layout reader (its own unit is still to come).
+      BindLayout(FruitWorkspace());
     } else {
       MessageBox(QStringLiteral("Invalid Layout Name"), kFilenameProblem, TMsgIcon::Error);
     }
@@ -82,7 +86,7 @@ void TMainForm::OpenGame(const QString& fileName) {
   SetProgress(nullptr, 50);
   if (!sound.isEmpty()) {
     if (FileExists(sound)) {
-      const std::string problem = LoadSoundRom(sound.toStdString(), [](int32_t position) {
+      const std::string problem = LoadSoundRom(LookupFileName(sound.toStdString()), [](int32_t position) {
         if (!ProgressForm) return;
         ProgressForm->SetWhat(QString::fromLatin1(kSoundLoadingText));
         ProgressForm->SetCurrent(position);
@@ -114,11 +118,12 @@ void TMainForm::OpenGame(const QString& fileName) {
     if (!failed) {
       std::sort(roms.begin(), roms.end(),
                 [](const QString& a, const QString& b) { return QString::localeAwareCompare(a.toUpper(), b.toUpper()) < 0; });
-      // Not wired yet: the program ROM loader.
+      LoadProgramROMs(roms);
+      if (DebugForm) DebugForm->UpdateDisplay();
     }
   }
 
-  // Not wired yet: the RAM file.
+  LoadRAMFile(GameFileName);
 
   if (ProgressForm) ProgressForm->hide();
   if (!prog1.isEmpty() || !prog2.isEmpty()) {

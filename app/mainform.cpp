@@ -1,7 +1,15 @@
 #include "mainform.h"
 
 #include "about.h"
+#include "config.h"
 #include "debfrm.h"
+#include "gamefile.h"
+#include "gamestate.h"
+#include "iomon.h"
+#include "paninput.h"
+#include "ramfile.h"
+#include "sampview.h"
+#include "startup.h"
 #include "fruitworkspace.h"
 #include "hrdware.h"
 #include "msgbox.h"
@@ -60,6 +68,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui_(std::make_uniqu
   for (const auto& [action, handler] : menu)
     connect(action, &QAction::triggered, this, Guarded([this, handler = handler](bool) { (this->*handler)(); }));
 
+  panelInput_ = new TPanelInput(this, ui_->FruitWorkspace);
+  panelInput_->WireToolBar({ui_->ChkBDoor, ui_->ChkCDoor, ui_->ChkRefill, ui_->BtnReset, ui_->BtnTest, ui_->BtnDump,
+                            ui_->BtnTopUp});
+
   // The board's devices in their power-on state.
   Ppi.Reset();
   Alpha.Reset();
@@ -91,7 +103,11 @@ QLabel* TMainForm::CnvMask() const { return ui_->CnvMask; }
 void TMainForm::MenuFExitClick() { close(); }
 
 void TMainForm::MenuOptionsClick() {
-  // Not wired yet: the options dialog.
+  if (!ConfigForm) return;
+  std::array<std::string, kDipCount> labels;
+  for (int i = 0; i < kDipCount; ++i) labels[i] = DipLabels[i].toStdString();
+  ConfigForm->Edit(labels);
+  for (int i = 0; i < kDipCount; ++i) DipLabels[i] = QString::fromStdString(labels[i]);
 }
 
 void TMainForm::MenuVDebugClick() {
@@ -102,11 +118,13 @@ void TMainForm::MenuVDebugClick() {
 }
 
 void TMainForm::MenuVIOClick() {
-  // Not wired yet: the I/O monitor.
+  if (!IOForm) return;
+  IOForm->show();
+  IOForm->raise();
 }
 
 void TMainForm::MenuVSamplesClick() {
-  // Not wired yet: the sample player.
+  if (SampleForm) SampleForm->exec();
 }
 
 void TMainForm::MenuAboutClick() {
@@ -117,7 +135,10 @@ void TMainForm::CanIClose(bool& canClose) { canClose = true; }
 
 void TMainForm::SaveRAMFile() {
   if (GameFileName.isEmpty()) return;
-  // Not wired yet: the RAM file and the game file.
+  // A RAM file that cannot be written is reported inside; the game file is
+  // rewritten all the same.
+  ::SaveRAMFile(GameFileName);
+  SaveGameFile(GameFileName);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -15,6 +15,7 @@ class QFileDialog;
 class QLabel;
 class QPushButton;
 class TFruitWorkspace;
+class TPanelInput;
 
 namespace Ui {
 class TMainForm;
@@ -41,6 +42,8 @@ class TMainForm : public QMainWindow {
   QLabel* CnvMask() const;
   const QImage& CnvMaskPicture() const { return cnvMaskPicture_; }
   QFileDialog* OpenDialog() const { return openDialog_; }
+  // The mouse, key and tool-bar handling of this window and its layout.
+  TPanelInput* PanelInput() const { return panelInput_; }
 
   // Menu commands.
   void MenuFOpenClick();
@@ -60,9 +63,6 @@ class TMainForm : public QMainWindow {
   void CanIClose(bool& canClose);
   void SaveRAMFile();
 
-  // The chosen game file; set by a game load, never cleared.
-  QString GameFileName;
-
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -73,6 +73,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<Ui::TMainForm> ui_;
   QImage cnvMaskPicture_;
   QFileDialog* openDialog_ = nullptr;
+  TPanelInput* panelInput_ = nullptr;
 };
 
 // The one main window, created first at start-up.

@@ -1,7 +1,11 @@
 #include "startup.h"
 
 #include "about.h"
+#include "config.h"
 #include "debfrm.h"
+#include "iomon.h"
+#include "labeldips.h"
+#include "sampview.h"
 #include "fonts.h"
 #include "mainform.h"
 #include "msgbox.h"
@@ -9,6 +13,10 @@
 #include "testhooks.h"
 
 #include <csignal>
+#include <new>
+
+TConfigForm* ConfigForm = nullptr;
+TDIPForm* DIPForm = nullptr;
 
 TKorvApplication::TKorvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -36,10 +44,14 @@ std::vector<QWidget*> CreateWindows() {
   windows.push_back(new TMainForm);
   windows.push_back(DebugForm = new TDebugForm);
   windows.push_back(AboutForm = new TAboutForm);
-  // Not wired yet: the I/O monitor.
-  // Not wired yet: the options dialog.
-  // Not wired yet: the sample player.
-  // Not wired yet: the DIP-label dialog.
+  windows.push_back(new TIOForm);
+  // The options dialog keeps the DIP-label dialog, which comes two windows
+  // later: it is handed the label dialog's place, which only "Edit Labels"
+  // uses, and the label dialog is built in that place in its turn.
+  void* dipPlace = ::operator new(sizeof(TDIPForm));
+  windows.push_back(ConfigForm = new TConfigForm(static_cast<TDIPForm*>(dipPlace)));
+  windows.push_back(new TSampleForm);
+  windows.push_back(DIPForm = new (dipPlace) TDIPForm);
   windows.push_back(ProgressForm = new TProgressForm);
   MainForm->show();
   return windows;

@@ -18,6 +18,12 @@ class TKorvApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
+class TConfigForm;
+class TDIPForm;
+// The options and DIP-label dialogs, created at start-up.
+extern TConfigForm* ConfigForm;
+extern TDIPForm* DIPForm;
+
 // Process-wide settings made before the application object exists: a closed
 // pipe on standard output must not end the program.
 void PrepareProcess();

@@ -6,6 +6,7 @@
 #include "program_run.h"
 
 #include "debfrm.h"
+#include "gamestate.h"
 #include "progress.h"
 #include "qor.h"
 
@@ -32,7 +33,7 @@ class GameLoadTest : public ::testing::Test {
 
 TEST_F(GameLoadTest, CancellingTheDialogChangesNothing) {
   if (RomImage) GTEST_SKIP() << "an earlier test in this process loaded a game";
-  const QString before = MainForm->GameFileName;
+  const QString before = GameFileName;
   QFileDialog* dialog = MainForm->OpenDialog();
   QString title, suffix;
   QStringList filters;
@@ -51,14 +52,14 @@ TEST_F(GameLoadTest, CancellingTheDialogChangesNothing) {
   EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
   EXPECT_FALSE(progressShown);
   EXPECT_FALSE(ProgressForm->isVisible());
-  EXPECT_EQ(MainForm->GameFileName, before);
+  EXPECT_EQ(GameFileName, before);
   EXPECT_FALSE(DebugForm->Running());
 }
 
 // Last in this file: once the ROM image exists it stays for the process.
 TEST_F(GameLoadTest, SecondGameIsRefusedOnceTheRomImageExists) {
   BoardCreateImages();
-  const QString before = MainForm->GameFileName;
+  const QString before = GameFileName;
   TMessageRecorder messages;
   bool dialogShown = false;
   QTimer::singleShot(0, [&] {
@@ -77,7 +78,7 @@ TEST_F(GameLoadTest, SecondGameIsRefusedOnceTheRomImageExists) {
     EXPECT_EQ(m.caption, refused.caption);
     EXPECT_EQ(m.icon, refused.icon);
   }
-  EXPECT_EQ(MainForm->GameFileName, before);
+  EXPECT_EQ(GameFileName, before);
   EXPECT_FALSE(ProgressForm->isVisible());
 }
 

@@ -6,8 +6,15 @@
 
 #include "qt_test_app.h"
 
+#include "about.h"
+#include "config.h"
+#include "debfrm.h"
+#include "iomon.h"
+#include "labeldips.h"
 #include "mainform.h"
 #include "msgbox.h"
+#include "progress.h"
+#include "sampview.h"
 #include "startup.h"
 
 #include <memory>
@@ -18,9 +25,30 @@ inline std::vector<QWidget*>& KorvWindowList() {
   return windows;
 }
 
+// The application title as start-up left it.
+inline QString& TitleAtStart() {
+  static QString title;
+  return title;
+}
+
+// Other tests of the same executable make and drop their own debugger or
+// monitor; each call points the program's globals at its windows again.
 inline const std::vector<QWidget*>& KorvWindows() {
-  if (KorvWindowList().empty()) KorvWindowList() = CreateWindows();
-  return KorvWindowList();
+  auto& windows = KorvWindowList();
+  if (windows.empty()) {
+    windows = CreateWindows();
+    TitleAtStart() = ApplicationTitle();
+  }
+  SetApplicationTitle(TitleAtStart());
+  MainForm = qobject_cast<TMainForm*>(windows[0]);
+  DebugForm = qobject_cast<TDebugForm*>(windows[1]);
+  AboutForm = qobject_cast<TAboutForm*>(windows[2]);
+  IOForm = qobject_cast<TIOForm*>(windows[3]);
+  ConfigForm = qobject_cast<TConfigForm*>(windows[4]);
+  SampleForm = qobject_cast<TSampleForm*>(windows[5]);
+  DIPForm = qobject_cast<TDIPForm*>(windows[6]);
+  ProgressForm = qobject_cast<TProgressForm*>(windows[7]);
+  return windows;
 }
 
 class KorvWindowsEnvironment : public ::testing::Environment {

@@ -4,6 +4,7 @@
 
 #include "about.h"
 #include "debfrm.h"
+#include "gamestate.h"
 #include "fruitworkspace.h"
 
 #include <QAction>
@@ -175,7 +176,7 @@ TEST(AboutLogoTest, DrawnPictureHasTileWindowAndSymbols) {
 }
 
 TEST_F(MainFormTest, ExitAndCloseBoxBehaveAlikeAndWriteNothingWithoutAGame) {
-  ASSERT_TRUE(MainForm->GameFileName.isEmpty());
+  ASSERT_TRUE(GameFileName.isEmpty());
   QTemporaryDir dir;
   const QString saved = QDir::currentPath();
   QDir::setCurrent(dir.path());

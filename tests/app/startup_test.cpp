@@ -26,6 +26,10 @@ const TExpectedWindow kWindows[] = {
     {"TMainForm", "QOR Tessil Emulator"},
     {"TDebugForm", "Debug Window"},
     {"TAboutForm", "About KORV"},
+    {"TIOForm", "I/O Port Monitor"},
+    {"TConfigForm", "Configuration"},
+    {"TSampleForm", "Sample Player"},
+    {"TDIPForm", "DIP Labels"},
     {"TProgressForm", "KORVA is processing..."},
 };
 
@@ -39,7 +43,7 @@ TEST(StartupTest, WindowsInOrderOnlyTheMainWindowShown) {
     EXPECT_EQ(windows[i]->isVisible(), i == 0);
   }
   EXPECT_EQ(windows[0], MainForm);
-  EXPECT_EQ(ApplicationTitle(), QStringLiteral("KORV - QOR Tessil Emulator"));
+  EXPECT_EQ(TitleAtStart(), QStringLiteral("KORV - QOR Tessil Emulator"));
   EXPECT_EQ(QApplication::applicationName(), QStringLiteral("KORV - QOR Tessil Emulator"));
 }
 
