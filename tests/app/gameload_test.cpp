@@ -9,6 +9,8 @@
 #include "gamestate.h"
 #include "progress.h"
 #include "qor.h"
+#include "snd7759.h"
+#include "testgame.h"
 
 #include <QFileDialog>
 #include <QProgressBar>
@@ -56,8 +58,140 @@ TEST_F(GameLoadTest, CancellingTheDialogChangesNothing) {
   EXPECT_FALSE(DebugForm->Running());
 }
 
+std::vector<uint8_t> LampsProgram() { return ReadBytes(KORV_FIXTURE_DIR "/board_lamps.bin"); }
+
+// What the progress window showed when a message box came up.
+struct TShownMessage {
+  TMessageBoxRequest message;
+  bool progressVisible;
+  QString what;
+  int total;
+};
+
+class GameLoadMessages : public GameLoadTest {
+ protected:
+  std::vector<TShownMessage> Load(const std::filesystem::path& game) {
+    std::vector<TShownMessage> shown;
+    TMessageRecorder messages;
+    messages.onShow = [&](const TMessageBoxRequest& r) {
+      shown.push_back({r, ProgressForm->isVisible(), ProgressForm->WhatLabel()->text(), ProgressForm->TotalProg()->value()});
+    };
+    MainForm->OpenGame(QString::fromStdString(game.string()));
+    return shown;
+  }
+  std::filesystem::path Dir() const { return dir_.path().toStdString(); }
+};
+
+struct TMissingCase {
+  const char* name;
+  std::vector<std::string> lines;
+  const char* message;
+  const char* what;  // the progress window's step when it is shown
+  int total;
+  bool runs;         // Run is pressed (a program ROM was named)
+};
+
+TEST_F(GameLoadMessages, EachMissingFileIsReportedAndItsStepLeftOut) {
+  if (RomImage) GTEST_SKIP() << "an earlier test in this process loaded a game";
+  const TMissingCase cases[] = {
+      {"layout", {"LAYOUT=NONE.LAY"}, "Invalid Layout Name", "Loading Layout", 25, false},
+      {"sound", {"SOUND=NONE.ROM"}, "Invalid Sound ROM Name", "Loading Layout", 50, false},
+      {"prog1", {"PROG1=NONE.P1", "PROG2=GAME.P2"}, "Invalid Program ROM (1) Name", "Loading Program ROMS", 75, true},
+      {"prog2", {"PROG1=GAME.P1", "PROG2=NONE.P2"}, "Invalid Program ROM (2) Name", "Loading Program ROMS", 75, true},
+  };
+  WriteProgramPair(LampsProgram(), Dir() / "GAME.P1", Dir() / "GAME.P2");
+  for (const TMissingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto game = Dir() / (std::string(c.name) + ".qor");
+    WriteGameFile(game, c.lines);
+    const auto shown = Load(game);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message.text, QString::fromLatin1(c.message));
+    EXPECT_EQ(shown[0].message.caption, QStringLiteral("Filename Problem"));
+    EXPECT_EQ(shown[0].message.icon, TMsgIcon::Error);
+    EXPECT_TRUE(shown[0].progressVisible);
+    EXPECT_EQ(shown[0].what, QString::fromLatin1(c.what));
+    EXPECT_EQ(shown[0].total, c.total);
+    EXPECT_FALSE(ProgressForm->isVisible());
+    EXPECT_EQ(ProgressForm->TotalProg()->value(), 75);
+    EXPECT_EQ(GameFileName, QString::fromStdString(game.string()));
+    // A missing program ROM leaves every program ROM unread: no ROM image,
+    // so another game can be opened; Run is pressed all the same.
+    EXPECT_EQ(RomImage, nullptr);
+    EXPECT_FALSE(ProgramLoaded);
+    EXPECT_EQ(DebugForm->Running(), c.runs);
+    DebugForm->BtnStopClick();
+  }
+}
+
+TEST_F(GameLoadMessages, UnreadableGameFileEndsTheLoadWithoutAMessage) {
+  if (RomImage) GTEST_SKIP() << "an earlier test in this process loaded a game";
+  const auto game = Dir() / "MISSING.QOR";
+  const auto shown = Load(game);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_FALSE(ProgressForm->isVisible());
+  EXPECT_EQ(GameFileName, QString::fromStdString(game.string()));
+  EXPECT_FALSE(DebugForm->Running());
+  // A game file that was never read is not written back at exit.
+  MainForm->close();
+  EXPECT_FALSE(std::filesystem::exists(game));
+  MainForm->show();
+}
+
+TEST_F(GameLoadMessages, GeneratedGameLoadsRunsAndIsSavedOnClose) {
+  if (RomImage) GTEST_SKIP() << "an earlier test in this process loaded a game";
+  const std::vector<uint8_t> program = LampsProgram();
+  ASSERT_FALSE(program.empty());
+  const auto game = WriteTestGame(Dir(), program, {"SPEED=100"});
+  std::vector<uint8_t> ram(kRamImageSize, 0);
+  ram[0x100] = 0x5A;  // kept from the last run
+  WriteBytes(Dir() / "GAME.ram", ram);
+
+  const auto shown = Load(game);
+  EXPECT_TRUE(shown.empty());
+  ASSERT_TRUE(ProgramLoaded);
+  EXPECT_TRUE(DebugForm->Running());
+  EXPECT_FALSE(ProgressForm->isVisible());
+  EXPECT_EQ(TotalSamples, 3);  // two samples, global indices 1 and 2
+  // PROG1 named GAME.P2, but GAME.P1 sorts first and gives the even bytes.
+  ASSERT_GE(program.size(), 8u);
+  for (uint32_t a = 0; a < 8; ++a) EXPECT_EQ(RomImage[a], program[a]) << a;
+  EXPECT_EQ(RamImage[0x100], 0x5A);
+
+  // A few run-loop ticks: the program steps reel 0, lights lamp 48 and
+  // shows 0x06 on LED strobe 3.
+  for (int i = 0; i < 5; ++i) DebugForm->UpdateStuff();
+  EXPECT_EQ(ReelPosition[0], 4);
+  EXPECT_GT(LampTimers[48], 0);
+  EXPECT_EQ(LedDigits[3], 0x06);
+  const uint16_t loops = static_cast<uint16_t>(RamImage[2] << 8 | RamImage[3]);
+  EXPECT_GT(loops, 0);
+
+  // A second game is refused.
+  {
+    TMessageRecorder messages;
+    MainForm->OpenGame(QString::fromStdString(game.string()));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Game already loaded. Quit and restart"));
+  }
+
+  // Closing while running saves the RAM of that moment and rewrites the game file.
+  MainForm->close();
+  const std::vector<uint8_t> saved = ReadBytes(Dir() / "GAME.ram");
+  ASSERT_EQ(saved.size(), kRamImageSize);
+  EXPECT_EQ(saved[0x100], 0x5A);
+  EXPECT_EQ(static_cast<uint16_t>(saved[2] << 8 | saved[3]), static_cast<uint16_t>(RamImage[2] << 8 | RamImage[3]));
+  const std::vector<uint8_t> text = ReadBytes(game);
+  const std::string written(text.begin(), text.end());
+  EXPECT_NE(written.find("PROG1=GAME.P"), std::string::npos) << written;
+  EXPECT_NE(written.find("PROG2=GAME.P"), std::string::npos) << written;
+  EXPECT_NE(written.find("SOUND=SOUND.ROM\r\n"), std::string::npos) << written;
+  DebugForm->BtnStopClick();
+  MainForm->show();
+}
+
 // Last in this file: once the ROM image exists it stays for the process.
-TEST_F(GameLoadTest, SecondGameIsRefusedOnceTheRomImageExists) {
+TEST_F(GameLoadMessages, SecondGameIsRefusedOnceTheRomImageExists) {
   BoardCreateImages();
   const QString before = GameFileName;
   TMessageRecorder messages;
