@@ -103,11 +103,7 @@ QLabel* TMainForm::CnvMask() const { return ui_->CnvMask; }
 void TMainForm::MenuFExitClick() { close(); }
 
 void TMainForm::MenuOptionsClick() {
-  if (!ConfigForm) return;
-  std::array<std::string, kDipCount> labels;
-  for (int i = 0; i < kDipCount; ++i) labels[i] = DipLabels[i].toStdString();
-  ConfigForm->Edit(labels);
-  for (int i = 0; i < kDipCount; ++i) DipLabels[i] = QString::fromStdString(labels[i]);
+  if (ConfigForm) ConfigForm->Edit(DipLabels);
 }
 
 void TMainForm::MenuVDebugClick() {

@@ -9,6 +9,7 @@
 #include "fonts.h"
 #include "mainform.h"
 #include "msgbox.h"
+#include "powerarc.h"
 #include "progress.h"
 #include "testhooks.h"
 
@@ -59,6 +60,8 @@ std::vector<QWidget*> CreateWindows() {
 
 int RunKorv(int& argc, char** argv) {
   try {
+    // The compression modules, built-in first, before anything else.
+    PowerArcStartup();
     TKorvApplication app(argc, argv);
     std::vector<QWidget*> windows;
     try {
@@ -70,6 +73,7 @@ int RunKorv(int& argc, char** argv) {
     }
     // The last created goes first.
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
+    PowerArcShutdown();
   } catch (...) {
     // Nothing can show a message without the application object.
   }

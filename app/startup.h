@@ -35,6 +35,6 @@ void PrepareProcess();
 // not in the program yet is missing from the list.
 std::vector<QWidget*> CreateWindows();
 
-// The whole program: windows, then the message loop until the main window
+// The whole program: the compression modules registered, windows, then the message loop until the main window
 // has closed. Always returns 0.
 int RunKorv(int& argc, char** argv);
