@@ -6,6 +6,8 @@
 #include "fruitworkspace.h"
 #include "gamefile.h"
 #include "gamestate.h"
+#include "layoutfile.h"
+#include "paninput.h"
 #include "mainform.h"
 #include "msgbox.h"
 #include "progress.h"
@@ -76,7 +78,19 @@ void TMainForm::OpenGame(const QString& fileName) {
   SetProgress(&loadingLayout, 25);
   if (!layout.isEmpty()) {
     if (FileExists(layout)) {
-      // Not wired yet: the layout reader (its own unit is still to come).
+      TLayoutTarget target;
+      target.Workspace = FruitWorkspace();
+      target.Window = this;
+      target.ReelMask = &cnvMaskPicture_;
+      target.Progress.SetStatus = [](const QString& text) {
+        if (ProgressForm) ProgressForm->SetWhat(text);
+      };
+      target.Progress.SetPosition = [](int percent) {
+        if (ProgressForm) ProgressForm->SetCurrent(percent);
+      };
+      target.WireForPlay = [this] { panelInput_->WireForPlay(); };
+      LoadLayoutFile(layout, target);
+      // Bound whatever the read did: the components it made before a failure too.
       BindLayout(FruitWorkspace());
     } else {
       MessageBox(QStringLiteral("Invalid Layout Name"), kFilenameProblem, TMsgIcon::Error);
