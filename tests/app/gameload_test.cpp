@@ -217,3 +217,73 @@ TEST_F(GameLoadMessages, SecondGameIsRefusedOnceTheRomImageExists) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program itself opens the generated game through its test hook, runs
+// it, and is closed: offscreen and on the xcb platform under Xvfb.
+class ProgramGameTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    SkipWithoutXvfb(GetParam());
+    ASSERT_TRUE(dir_.isValid());
+    dir = dir_.path().toStdString();
+  }
+  TProgramRun Run(const std::filesystem::path& game, int quitMs = 1500) {
+    return RunProgram(QString::fromStdString(GetParam()), dir_.path(),
+                      {{"KORV_TEST_GAME", QString::fromStdString(game.string())},
+                       {"KORV_TEST_QUIT_MS", QString::number(quitMs)}});
+  }
+  QTemporaryDir dir_;
+  std::filesystem::path dir;
+};
+
+TEST_P(ProgramGameTest, GeneratedGameRunsAndIsSavedAtExit) {
+  const auto game = WriteTestGame(dir, LampsProgram());
+  const TProgramRun run = Run(game);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.Lines(QStringLiteral("message ")).isEmpty()) << run.report.join('\n').toStdString();
+  EXPECT_TRUE(run.Has(QStringLiteral("program_loaded 1"))) << run.report.join('\n').toStdString();
+  const std::vector<uint8_t> ram = ReadBytes(dir / "GAME.ram");
+  ASSERT_EQ(ram.size(), kRamImageSize);
+  EXPECT_GT(ram[2] << 8 | ram[3], 0);  // the program's loop count
+  const std::vector<uint8_t> text = ReadBytes(game);
+  EXPECT_NE(std::string(text.begin(), text.end()).find("SPEED=100\r\n"), std::string::npos);
+}
+
+struct TProgramFailure {
+  const char* name;
+  std::vector<std::string> lines;
+  const char* message;  // "" for none
+};
+
+TEST_P(ProgramGameTest, FailuresAreReportedAndTheProgramGoesOn) {
+  WriteProgramPair(LampsProgram(), dir / "GAME.P1", dir / "GAME.P2");
+  const TProgramFailure cases[] = {
+      {"missing program ROM", {"PROG1=GAME.P1", "PROG2=NONE.P2"},
+       "message \"Filename Problem\" \"Invalid Program ROM (2) Name\" error"},
+      {"missing layout", {"LAYOUT=NONE.LAY"}, "message \"Filename Problem\" \"Invalid Layout Name\" error"},
+  };
+  for (const TProgramFailure& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto game = dir / "FAIL.QOR";
+    WriteGameFile(game, c.lines);
+    const TProgramRun run = Run(game, 300);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.Lines(QStringLiteral("message ")), QStringList{QString::fromLatin1(c.message)});
+    EXPECT_TRUE(run.Has(QStringLiteral("program_loaded 0")));
+    EXPECT_TRUE(run.Has(QStringLiteral("exit")));
+  }
+  // A game file that cannot be read: nothing shown, nothing written.
+  const TProgramRun run = Run(dir / "NONE.QOR", 300);
+  ASSERT_TRUE(run.finished);
+  EXPECT_TRUE(run.Lines(QStringLiteral("message ")).isEmpty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "NONE.QOR"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "NONE.ram"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, ProgramGameTest, ::testing::ValuesIn(ProgramPlatforms()));
+
+}  // namespace
