@@ -192,8 +192,9 @@ bool WriteLayoutFile(const QString& name) {
     button->SetBounds(b.x, b.y, 120, 50);
     button->SetCaption(b.caption);
     button->SetTag(b.tag);
-    button->SetButtonColor(b.lit);
-    button->SetOffColor(0x00404040);
+    button->FancyEffects().SetButtonColor(b.lit);
+    button->FancyEffects().SetBtnShape(TBtnShape::btnCapsule);
+    button->FancyEffects().SetOffColor(0x00505050);
     l.buttons.push_back(button);
   }
 
