@@ -409,14 +409,17 @@ show_lamps:
         bset    #L_COIN, %d0
 3:      cmp.w   #S_WIN, state
         bne.s   4f
-        move.w  timer, %d2                  | the WIN lamp and the win line flash
-        btst    #4, %d2
-        beq.s   4f
+        move.w  timer, %d2                  | a win: the WIN lamp and the win
+        btst    #4, %d2                     | line flash, the other rows dark
+        beq.s   6f
         bset    #L_WIN, %d0
         or.w    #0x0012, %d0                | middle rows of reels 0 and 1
         move.w  #0x0002, lamps + 2          | middle row of reel 2
         bra.s   5f
-4:      clr.w   lamps + 2
+6:      clr.w   lamps + 2
+        bra.s   5f
+4:      or.w    #0x003F, %d0                | every reel row lit
+        move.w  #0x0007, lamps + 2
 5:      move.w  %d0, lamps
         rts
 

@@ -165,6 +165,7 @@ bool WriteLayoutFile(const QString& name) {
     reel->SetBounds(70 + r * 140, 116, 120, 150);
     reel->SetTag(r);
     reel->SetLamped(true);
+    reel->SetDarkLevel(90);  // a dark row keeps a dim picture
     reel->SetLampMask(&mask);
     l.reels.push_back(reel);
     // The window's middle row at step count c shows symbol (24 - c / 2) mod 24.
