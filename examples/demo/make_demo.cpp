@@ -156,6 +156,8 @@ bool WriteLayoutFile(const QString& name) {
   auto* alpha = new TFruitAlpha(&parent);
   alpha->setObjectName("Display");
   alpha->SetBounds(60, 56, 420, 44);
+  alpha->SetUnLitColor(0x00302020);  // dark unlit segments, bright amber text
+  alpha->SetLitColor(0x0000C0FF);
   l.alpha = alpha;
 
   const QImage mask = LampMask();
@@ -222,6 +224,7 @@ bool WriteLayoutFile(const QString& name) {
     led->setObjectName(QString("Credit%1").arg(d + 1));
     led->SetBounds(490 + d * 30, 150, 28, 44);
     led->SetTag(2 + d);  // tens on strobe 2, units on strobe 3
+    led->SetOffColor(0x00003000);
     l.leds.push_back(led);
   }
 
