@@ -1,6 +1,8 @@
 // A board test with real panel components filed in LayoutTables by hand, as
 // the layout binding files them.
 #pragma once
+#include <stdexcept>
+
 #include "board_fixture.h"
 #include "colorlamp.h"
 #include "dsfancybutton.h"
@@ -22,8 +24,11 @@ class PanelBoardTest : public BoardTest {
     BoardBindTables();
   }
 
-  template <class T>
-  T* Add(int32_t tag, T** table, int32_t& count) {
+  // Files a new component in a table, as the layout binding would; a full
+  // table takes no more, so a test cannot write past it into the counts.
+  template <class T, int N>
+  T* Add(int32_t tag, T* (&table)[N], int32_t& count) {
+    if (count >= N) throw std::length_error("layout table full");
     T* c = new T(&panel_);
     c->SetTag(tag);
     table[count++] = c;

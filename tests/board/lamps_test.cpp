@@ -74,7 +74,6 @@ TEST_F(LampTest, HeldLampIsNotLitAgainAndGoesDarkAtItsLastAgeingStep) {
 TEST_F(LampTest, ReelRowLampsOfEverySixReels) {
   TQORReel* reels[6];
   for (int r = 0; r < 6; ++r) reels[r] = AddReel(5 - r);  // table order differs from reel order
-  TQORReel* noReel = AddReel(0x0E);  // names no board reel
   BoardBindTables();
 
   struct Case {
@@ -86,7 +85,6 @@ TEST_F(LampTest, ReelRowLampsOfEverySixReels) {
   for (const Case& c : cases) {
     StrobeLamp(c.lamp);
     for (int r = 0; r < 6; ++r) EXPECT_EQ(reels[5 - r]->Lamps(), r == c.reel ? c.bit : 0) << "lamp " << c.lamp << " reel " << r;
-    EXPECT_EQ(noReel->Lamps(), 0);
     Age(kLampHoldSteps);
     EXPECT_EQ(reels[5 - c.reel]->Lamps(), 0) << c.lamp;
   }
@@ -95,6 +93,14 @@ TEST_F(LampTest, ReelRowLampsOfEverySixReels) {
   Strobe(0, 0xFFC5);  // lamps 0, 2 and 6-15
   EXPECT_EQ(reels[5]->Lamps(), 5);
   for (int r = 1; r < 6; ++r) EXPECT_EQ(reels[5 - r]->Lamps(), 0);
+}
+
+TEST_F(LampTest, ReelWindowNamingNoBoardReelShowsNoRowLamps) {
+  TQORReel* noReel = AddReel(0x0E);
+  TQORReel* reel0 = AddReel(0);
+  BoardBindTables();
+  for (int s = 0; s < 3; ++s) Strobe(s, 0x003F);  // every reel row lamp
+  EXPECT_EQ(reel0->Lamps(), 7);
   EXPECT_EQ(noReel->Lamps(), 0);
 }
 
