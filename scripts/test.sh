@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with AddressSanitizer and UBSan, and runs every test.
+# Installs what is needed, then builds and runs every test twice: in the dev
+# preset (AddressSanitizer and UBSan) and in the release preset (-O2 with
+# link-time optimisation, the build users run). Fails when either run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake --preset dev
-cmake --build --preset dev
-ctest --preset dev -j "$(nproc)"
+for preset in dev release; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+done
+failed=()
+for preset in dev release; do
+  echo "== tests: $preset"
+  ctest --preset "$preset" -j "$(nproc)" || failed+=("$preset")
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "tests failed in: ${failed[*]}" >&2
+  exit 1
+fi
