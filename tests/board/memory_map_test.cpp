@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "board_fixture.h"
@@ -17,19 +19,38 @@ class MemoryMapTest : public BoardTest {
   }
 };
 
-TEST(BoardImages, CreatedZeroFilledAndOnlyOnce) {
-  if (RomImage) GTEST_SKIP() << "images already created by an earlier test in this process";
+// What a first and a second BoardCreateImages leave in the images, checked in
+// a process of its own; empty when all is right, else what is wrong.
+std::string CheckFirstImageCreation() {
+  if (RomImage || RamImage) return "images exist before the first creation";
   BoardWriteByte(0x400010, 0xAB);  // a memory edit before any game: writes nothing
   BoardCreateImages();
-  ASSERT_NE(RomImage, nullptr);
-  ASSERT_NE(RamImage, nullptr);
-  for (uint32_t i = 0; i < kRamImageSize; ++i) ASSERT_EQ(RamImage[i], 0) << i;
-  for (uint32_t i = 0; i < kRomImageSize; i += 4093) ASSERT_EQ(RomImage[i], 0) << i;
+  if (!RomImage || !RamImage) return "images not created";
+  for (uint32_t i = 0; i < kRamImageSize; ++i)
+    if (RamImage[i] != 0) return "RAM byte " + std::to_string(i) + " not zero";
+  for (uint32_t i = 0; i < kRomImageSize; i += 4093)
+    if (RomImage[i] != 0) return "ROM byte " + std::to_string(i) + " not zero";
   RamImage[5] = 7;
   uint8_t* rom = RomImage;
   BoardCreateImages();  // a second game load keeps the images
-  EXPECT_EQ(RomImage, rom);
-  EXPECT_EQ(RamImage[5], 7);
+  if (RomImage != rom) return "second creation moved the ROM image";
+  if (RamImage[5] != 7) return "second creation cleared RAM";
+  return {};
+}
+
+// The images are created once per process, so the check runs in a fresh
+// copy of this test binary, however the tests are started.
+TEST(BoardImages, CreatedZeroFilledAndOnlyOnce) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // re-executes the binary: no images yet
+  EXPECT_EXIT(
+      {
+        const std::string fault = CheckFirstImageCreation();
+        std::fputs(fault.c_str(), stderr);
+        std::_Exit(fault.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(MemoryMapTest, ByteReads) {
