@@ -28,6 +28,49 @@ TEST_F(DuartTest, ResetState) {
   EXPECT_EQ(DuartState.THRA, 0x41);
 }
 
+// A reset clears the mode registers with their pointers, the status, mask,
+// interrupt and clock-select registers, the output port and the counter;
+// everything else keeps its value.
+TEST_F(DuartTest, ResetClearsTheModePointersAndItsRegistersOnly) {
+  struct Field {
+    const char* name;
+    uint8_t TDuartState::*field;
+    bool cleared;
+  };
+  const Field fields[] = {
+      {"MR1A", &TDuartState::MR1A, true},         {"MR1B", &TDuartState::MR1B, true},
+      {"MR2A", &TDuartState::MR2A, true},         {"MR2B", &TDuartState::MR2B, true},
+      {"MrPointerA", &TDuartState::MrPointerA, true}, {"MrPointerB", &TDuartState::MrPointerB, true},
+      {"SRA", &TDuartState::SRA, true},           {"SRB", &TDuartState::SRB, true},
+      {"ISR", &TDuartState::ISR, true},           {"IMR", &TDuartState::IMR, true},
+      {"OPR", &TDuartState::OPR, true},           {"CSRA", &TDuartState::CSRA, true},
+      {"CSRB", &TDuartState::CSRB, true},         {"CounterRunning", &TDuartState::CounterRunning, true},
+      {"RHRA", &TDuartState::RHRA, false},        {"RHRB", &TDuartState::RHRB, false},
+      {"IP", &TDuartState::IP, false},            {"IPCR", &TDuartState::IPCR, false},
+      {"OPCR", &TDuartState::OPCR, false},        {"CRA", &TDuartState::CRA, false},
+      {"CRB", &TDuartState::CRB, false},          {"THRA", &TDuartState::THRA, false},
+      {"THRB", &TDuartState::THRB, false},        {"ACR", &TDuartState::ACR, false},
+      {"CTUR", &TDuartState::CTUR, false},        {"CTLR", &TDuartState::CTLR, false},
+  };
+  for (const Field& f : fields) DuartState.*f.field = 1;  // 1 is also a set pointer
+  DuartState.IVR = 0x55;
+  DuartState.Counter = 0x1234;
+  DuartState.Divider = 7;
+  DuartReset();
+  for (const Field& f : fields) EXPECT_EQ(DuartState.*f.field, f.cleared ? 0 : 1) << f.name;
+  EXPECT_EQ(DuartState.IVR, 0x0F);
+  EXPECT_EQ(DuartState.Counter, 0u);
+  EXPECT_EQ(DuartState.Divider, 7u);
+
+  // With the pointers cleared, the next accesses of registers 0 and 8 reach MR1A and MR1B.
+  DuartWrite(0, 0x13);
+  DuartWrite(8, 0x21);
+  EXPECT_EQ(DuartState.MR1A, 0x13);
+  EXPECT_EQ(DuartState.MR2A, 0);
+  EXPECT_EQ(DuartState.MR1B, 0x21);
+  EXPECT_EQ(DuartState.MR2B, 0);
+}
+
 TEST_F(DuartTest, ModeRegisterPointer) {
   DuartWrite(0, 0x13);
   DuartWrite(0, 0x07);

@@ -95,13 +95,50 @@ TEST_F(LampTest, ReelRowLampsOfEverySixReels) {
   for (int r = 1; r < 6; ++r) EXPECT_EQ(reels[5 - r]->Lamps(), 0);
 }
 
-TEST_F(LampTest, ReelWindowNamingNoBoardReelShowsNoRowLamps) {
-  TQORReel* noReel = AddReel(0x0E);
-  TQORReel* reel0 = AddReel(0);
+// Every change of any lamp number shows ReelLamps on the bound reels again,
+// so reels that show something else (a new layout's loaded row lamps) are
+// brought back to the board's rows by the next lamp that changes.
+TEST_F(LampTest, LampsOutsideTheReelRowsRefreshTheReels) {
+  TQORReel* reels[2] = {AddReel(1), AddReel(4)};
   BoardBindTables();
-  for (int s = 0; s < 3; ++s) Strobe(s, 0x003F);  // every reel row lamp
-  EXPECT_EQ(reel0->Lamps(), 7);
-  EXPECT_EQ(noReel->Lamps(), 0);
+  ReelLamps[1] = 2;
+  ReelLamps[4] = 5;
+  struct Case {
+    int32_t lamp;
+    bool on;
+  };
+  const Case cases[] = {{6, true}, {15, true}, {22, true}, {38, true}, {200, true}, {255, true},
+                        {6, false}, {31, false}, {39, false}, {255, false}};
+  for (const Case& c : cases) {
+    for (TQORReel* r : reels) r->SetLamps(7);
+    if (c.on) LampOn(c.lamp);
+    else LampOff(c.lamp);
+    EXPECT_EQ(reels[0]->Lamps(), 2) << c.lamp << (c.on ? " on" : " off");
+    EXPECT_EQ(reels[1]->Lamps(), 5) << c.lamp << (c.on ? " on" : " off");
+  }
+}
+
+// Each strobe shows its own source word and lights only its own sink: the
+// indicators of earlier strobes go dark.
+TEST_F(LampTest, StrobeShowsOnlyItsOwnSourceAndSinkIndicators) {
+  struct Case {
+    uint32_t sources, strobe;
+    uint16_t source, sink;
+  };
+  const Case cases[] = {
+      {0x0005, 0x13, 0x0005, 1 << 3},
+      {0x8100, 0x1F, 0x8100, 1 << 15},
+      {0x0000, 0x10, 0x0000, 1 << 0},  // no source line: every source dark
+      {0xFFFF, 0x0A, 0x0000, 1 << 0},  // bit 4 clear: the indicators stay
+      {0x0002, 0x17, 0x0002, 1 << 7},
+      {0x0002, 0x17, 0x0002, 1 << 7},  // the same strobe again
+  };
+  for (const Case& c : cases) {
+    BoardWriteWord(0x4800A8, c.sources);
+    BoardWriteByte(0x4800AF, c.strobe);
+    EXPECT_EQ(IoIndicators.Source, c.source) << std::hex << c.strobe;
+    EXPECT_EQ(IoIndicators.Sink, c.sink) << std::hex << c.strobe;
+  }
 }
 
 TEST_F(LampTest, TwoLampComponentsShowTheLastLitAndFallBack) {

@@ -164,6 +164,33 @@ TEST_F(PpiTest, ReadsCombinePinsAndLatches) {
   EXPECT_EQ(BoardReadByte(kPortA), 0xFFu);
 }
 
+// In mode 2 port C's upper half is input and output at once: a read takes
+// those bits from the pins (sampling them) and the lower half from the latch
+// or the pins as group B set it.
+TEST_F(PpiTest, Mode2ReadsOfPortC) {
+  const struct {
+    uint32_t mode, latch;
+    bool topUp;
+    int32_t slide;
+    uint32_t expected;
+  } cases[] = {
+      {0xC0, 0xF5, false, 0, 0xB5},  // upper half pins 0xB0, lower half latch
+      {0xC0, 0x0A, true, 0, 0x9A},   // "Top Up" held
+      {0xC0, 0xFF, false, 1, 0x3F},  // the slide's payout reads low once
+      {0xE0, 0x0C, false, 0, 0xBC},  // mode 3 counts as mode 2
+      {0xC1, 0xFF, false, 0, 0xB0},  // lower half inputs: all pins
+      {0xE3, 0x5F, true, 0, 0x90},
+  };
+  for (const auto& c : cases) {
+    PanelSwitches = c.topUp ? 0x20 : 0;
+    Control(c.mode);
+    BoardWriteByte(kPortC, c.latch);
+    SlideState = c.slide;
+    EXPECT_EQ(BoardReadByte(kPortC), c.expected) << &c - cases;
+    EXPECT_EQ(SlideState, 0) << &c - cases;
+  }
+}
+
 TEST_F(PpiTest, PortBReadsTheCoinOutOptos) {
   // bit 5 of each pulse counter is the opto wave.
   const struct {

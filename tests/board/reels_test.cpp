@@ -108,6 +108,31 @@ TEST_F(ReelTest, OptoBitsFollowTheCountWithInversion) {
   EXPECT_EQ(IoIndicators.Opto, 0x3A);
 }
 
+// Each binding writes the inversion of every reel its layout names, set or
+// clear, and leaves the reels it does not name as they were.
+TEST_F(ReelTest, RebindingRewritesTheOptoInversionOfTheReelsItNames) {
+  struct Binding {
+    std::vector<int32_t> tags;
+    int32_t invert[6];
+    uint32_t opto;  // all counts at 0
+  };
+  const Binding bindings[] = {
+      {{0x12, 0x13}, {0, 0, 1, 1, 0, 0}, 0x33},
+      {{0x02}, {0, 0, 0, 1, 0, 0}, 0x37},        // reel 2 cleared, reel 3 not named: kept
+      {{0x03, 0x15, 0x10}, {1, 0, 0, 0, 0, 1}, 0x1E},
+      {{0x1E}, {1, 0, 0, 0, 0, 1}, 0x1E},        // names no board reel
+      {{}, {1, 0, 0, 0, 0, 1}, 0x1E},
+      {{0x00, 0x05}, {0, 0, 0, 0, 0, 0}, 0x3F},
+  };
+  for (const Binding& b : bindings) {
+    LayoutTables = {};
+    for (int32_t tag : b.tags) AddReel(tag);
+    BoardBindTables();
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(OptoInvert[r], b.invert[r]) << "binding " << &b - bindings << " reel " << r;
+    EXPECT_EQ(BoardReadByte(0x480041), b.opto) << "binding " << &b - bindings;
+  }
+}
+
 // A reel window whose tag names reel 6-15 is drawn, but no reel word steps
 // it, no lamp lights it and its opto bit sets no inversion.
 TEST_F(ReelTest, ReelTagBeyondTheSixReelsNamesNoReel) {

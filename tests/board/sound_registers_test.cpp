@@ -146,6 +146,37 @@ TEST_F(SoundRegisterTest, NumbersThatMapToNoBufferPlayNothing) {
   EXPECT_EQ(CurrentSample, 0);
 }
 
+// A smaller second load leaves the first load's later map entries and
+// buffers in place; the number register reaches them no more, because it
+// ignores every number at or above TotalSamples, in any bank.
+TEST_F(SoundRegisterTest, NumbersFromTotalSamplesOnArePassedOver) {
+  for (int k = 0; k < 6; ++k) samples.push_back(MakeSample(600 + 100 * k, {}, k));
+  ASSERT_EQ(LoadSoundRomImage(BuildSoundRom({MakeBank(samples)}), "BIG.SND"), "");
+  const TTestSample a = MakeSample(700, {}, 7), b = MakeSample(800, {}, 8);
+  ASSERT_EQ(LoadSoundRomImage(BuildSoundRom({MakeBank({a}), MakeBank({b})}), "SMALL.SND"), "");
+  ASSERT_EQ(TotalSamples, 3);
+  ASSERT_EQ(SampleMap[3], 4);  // left by the first load, with its buffer
+  ASSERT_NE(SampleBuffers[4], nullptr);
+
+  struct Case {
+    uint32_t control, number;
+    int32_t plays;  // global index, 0 for none
+  };
+  const Case cases[] = {
+      {0x01, 0x00, 1}, {0x01, 0x02, 3},  // below TotalSamples: played from the map as it stands
+      {0x01, 0x03, 0}, {0x01, 0x05, 0},
+      {0x01, 0x80, 0},  // 128 would reach bank 1's sample 0
+      {0x03, 0x00, 2},
+  };
+  for (const Case& c : cases) {
+    BoardWriteByte(kControl, 0x00);
+    BoardWriteByte(kControl, c.control);
+    BoardWriteByte(kNumber, c.number);
+    EXPECT_EQ(CurrentSample, c.plays) << "bank " << (c.control >> 1) << " number " << c.number;
+    EXPECT_EQ(SoundIndicators.SampNum, static_cast<int32_t>(c.number));
+  }
+}
+
 TEST_F(SoundRegisterTest, TheSamplePlayerPlaysAndStopsByIndex) {
   LoadTwoBanks();
   PlaySampleIndex(6);

@@ -185,6 +185,27 @@ TEST_F(TickTest, PendingLevel5IsTakenThroughTheDuartVectorWhenTheMaskDrops) {
   EXPECT_EQ(CpuGetSr() & 0x700, 0x500u);
 }
 
+// The processor has one interrupt input: a level 6 that waits behind the
+// mask is replaced by the DUART's level 5 at the next tick, and the program
+// then takes level 5 only.
+TEST_F(TickTest, Level5ReplacesALevel6WaitingBehindTheMask) {
+  DuartWrite(12, 0x40);  // IVR
+  PokeRomLong(0x40 * 4, 0x2000);
+  PokeRomLong(30 * 4, 0x3000);  // level-6 autovector
+  Level6Counter = 100;
+  DuartWrite(5, 0x01);
+  DuartWrite(2, 0x04);  // transmitter A ready: level 5 requested from now on
+  TickAt(0);            // level 5, then the level-6 step in the same tick
+  EXPECT_EQ(CpuState.INT_LEVEL, 6u << 8);
+  EXPECT_TRUE(Level6Fired);
+  TickAt(2);
+  EXPECT_EQ(CpuState.INT_LEVEL, 5u << 8);
+  CpuSetSr(0x2400);
+  EXPECT_EQ(CpuState.PC, 0x2000u);  // through the DUART's vector
+  EXPECT_EQ(CpuGetSr() & 0x700, 0x500u);
+  EXPECT_EQ(CpuState.INT_LEVEL, 0u);
+}
+
 TEST_F(TickTest, IntAckAnswersTheDuartVectorForLevel5Only) {
   DuartWrite(12, 0x77);
   BoardResetDevices();
