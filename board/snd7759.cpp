@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <fstream>
 #include <iterator>
-#include <stdexcept>
+#include <map>
 
-#include "filelookup.h"
 #include "qor.h"
+#include "stream.h"
 
 static_assert(std::endian::native == std::endian::little, "PCM buffers hold little-endian values");
 
@@ -99,12 +98,16 @@ bool DecodeSampleStream(const uint8_t* data, size_t size, size_t start, std::vec
 
 namespace {
 
-// Drops the buffer at a global index (a new load replaces it).
+// Drops the buffer at a global index (a new load replaces it). Samples that
+// name the same stream share one buffer; it goes back to the device when
+// its last index lets go of it.
 void ReleaseSampleBuffer(int32_t index) {
-  if (SampleBuffers[index] == nullptr) return;
+  TSoundBuffer* buffer = SampleBuffers[index];
+  if (buffer == nullptr) return;
   if (CurrentSample == index) CurrentSample = 0;
-  if (SoundDevice) SoundDevice->ReleaseBuffer(SampleBuffers[index]);
   SampleBuffers[index] = nullptr;
+  if (std::find(std::begin(SampleBuffers), std::end(SampleBuffers), buffer) != std::end(SampleBuffers)) return;
+  if (SoundDevice) SoundDevice->ReleaseBuffer(buffer);
 }
 
 std::string BrokenRom(const std::string& fileName, const std::string& what) {
@@ -120,6 +123,15 @@ std::string LoadSoundRomImage(const std::vector<uint8_t>& image, const std::stri
   std::vector<int16_t> pcm;
   int32_t index = 1;
   std::string stopped;
+  // Each stream is decoded once: a later sample that starts at the same byte
+  // gets the first one's length and buffer.
+  std::map<size_t, int32_t> decodedAt;  // start in the file -> global index
+  // Streams that share no bytes decode to fewer than four PCM values per
+  // byte of the file (two nibbles, each a left and a right value). Streams
+  // beyond that overlap one another; the load ends there, so a malformed
+  // file cannot make the load take many times its size.
+  const size_t pcmBudget = 4 * size;
+  size_t pcmDecoded = 0;
 
   for (int n = 0; n < kSoundBanks && stopped.empty(); ++n) {
     const size_t bank = static_cast<size_t>(n) * kSoundBankSize;
@@ -149,20 +161,32 @@ std::string LoadSoundRomImage(const std::vector<uint8_t>& image, const std::stri
         break;
       }
       const size_t start = bank + 2 * ((static_cast<size_t>(data[entry]) << 8) | data[entry + 1]);
-      pcm.clear();
-      if (!DecodeSampleStream(data, size, start, pcm)) {
-        stopped = BrokenRom(fileName, sample + " runs past the end of the file");
-        break;
-      }
+      if (const auto same = decodedAt.find(start); same != decodedAt.end()) {
+        ReleaseSampleBuffer(index);
+        SampleLength[index] = SampleLength[same->second];
+        SampleBuffers[index] = SampleBuffers[same->second];
+      } else {
+        pcm.clear();
+        if (!DecodeSampleStream(data, size, start, pcm)) {
+          stopped = BrokenRom(fileName, sample + " runs past the end of the file");
+          break;
+        }
+        pcmDecoded += pcm.size();
+        if (pcmDecoded > pcmBudget) {
+          stopped = BrokenRom(fileName, sample + " overlaps the data of the samples before it");
+          break;
+        }
 
-      const size_t values = pcm.size();
-      SampleLength[index] = static_cast<int32_t>(std::min<size_t>(values, INT32_MAX));
-      ReleaseSampleBuffer(index);
-      if (values > 0) {
-        const size_t bytes = values * sizeof(int16_t);
-        const size_t bufferSize = values > kShortSampleValues ? bytes : 2 * bytes;
-        if (CreateSampleBuffer(SampleBuffers[index], kSampleRate, bufferSize))
-          FillSampleBuffer(SampleBuffers[index], 0, pcm.data(), bytes);
+        const size_t values = pcm.size();
+        SampleLength[index] = static_cast<int32_t>(std::min<size_t>(values, INT32_MAX));
+        ReleaseSampleBuffer(index);
+        if (values > 0) {
+          const size_t bytes = values * sizeof(int16_t);
+          const size_t bufferSize = values > kShortSampleValues ? bytes : 2 * bytes;
+          if (CreateSampleBuffer(SampleBuffers[index], kSampleRate, bufferSize))
+            FillSampleBuffer(SampleBuffers[index], 0, pcm.data(), bytes);
+        }
+        decodedAt.emplace(start, index);
       }
       SampleMap[n * kBankSamples + k] = index;
       ++index;
@@ -175,11 +199,9 @@ std::string LoadSoundRomImage(const std::vector<uint8_t>& image, const std::stri
 }
 
 std::string LoadSoundRom(const std::string& fileName, const TSoundLoadProgress& progress) {
-  std::ifstream file(LookupFileName(fileName), std::ios::binary);
-  if (!file) throw std::runtime_error("Cannot open sound ROM " + fileName);
-  std::vector<uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw std::runtime_error("Cannot read sound ROM " + fileName);
-  return LoadSoundRomImage(image, fileName, progress);
+  TMemoryStream file;
+  file.LoadFromFile(QString::fromLocal8Bit(fileName.c_str()));
+  return LoadSoundRomImage(file.Data(), fileName, progress);
 }
 
 // ---- playback ----------------------------------------------------------------------

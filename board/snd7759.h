@@ -38,6 +38,7 @@ extern int32_t SampleMap[kSampleMapSize];
 // By global index: PCM values decoded (two per nibble, left and right).
 extern int32_t SampleLength[kSampleSlots];
 // By global index: the sample's buffer, or null (none could be made).
+// Samples that name the same stream share one buffer.
 extern TSoundBuffer* SampleBuffers[kSampleSlots];
 // -1 until a sound ROM has been loaded; afterwards the last global index + 1.
 extern int32_t TotalSamples;
@@ -76,13 +77,16 @@ using TSoundLoadProgress = std::function<void(int32_t position)>;
 // without the marker or when the file ends before the next bank; the result
 // is then empty. A broken file (a bank, an offset table or a sample stream
 // cut off by the end of the file, more than 128 samples in a bank or 255 in
-// the file) ends the load at the first sample that cannot be loaded, keeps
-// every sample before it playable, and returns a message that says why.
-// SoundFileName and TotalSamples are set in every case.
+// the file, streams that overlap so far that they decode to more than four
+// PCM values per byte of the file) ends the load at the first sample that
+// cannot be loaded, keeps every sample before it playable, and returns a
+// message that says why. Samples whose offsets name the same stream share
+// one decoded buffer. SoundFileName and TotalSamples are set in every case.
 std::string LoadSoundRomImage(const std::vector<uint8_t>& image, const std::string& fileName,
                               const TSoundLoadProgress& progress = {});
-// Reads the file and loads it as above; throws std::runtime_error when the
-// file cannot be read.
+// Reads the file and loads it as above. Raises EFOpenError when the file
+// cannot be opened (a folder included) and EReadError when it cannot be read
+// whole.
 std::string LoadSoundRom(const std::string& fileName, const TSoundLoadProgress& progress = {});
 
 // ---- playback ----------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <stdexcept>
 
@@ -87,4 +88,36 @@ std::vector<uint8_t> BuildSoundRom(const std::vector<TSoundRomBank>& banks) {
     }
   }
   return rom;
+}
+
+std::vector<uint8_t> BuildOneStreamSoundRom(size_t spacing) {
+  constexpr size_t kFirst = 262;  // the first even byte after 128 offsets
+  if (spacing % 2 || kFirst + 127 * spacing > 0x1FFFE) throw std::invalid_argument("spacing must be even and keep the starts in bank 0");
+  std::vector<uint8_t> rom(kSoundBanks * kSoundBankSize);
+  rom[0] = 127;
+  std::copy(std::begin(kSoundBankMarker), std::end(kSoundBankMarker), rom.begin() + 1);
+  for (size_t k = 0; k < 128; ++k) {
+    const size_t offset = (kFirst + spacing * k) / 2;
+    rom[5 + 2 * k] = static_cast<uint8_t>(offset >> 8);
+    rom[6 + 2 * k] = static_cast<uint8_t>(offset);
+  }
+  size_t at = kFirst;
+  for (uint32_t x = 1; at + 129 + 2 <= rom.size(); at += 129) {
+    rom[at] = 0x40;
+    for (size_t i = 1; i <= 128; ++i, x = x * 1103515245u + 12345u) rom[at + i] = static_cast<uint8_t>(0x40 | (x >> 24 & 0x3F));
+  }
+  rom[at] = rom[at + 1] = 0x00;  // a filler byte, then the end
+  return rom;
+}
+
+size_t LoadedSampleBufferBytes() {
+  std::vector<const TSoundBuffer*> seen;
+  size_t bytes = 0;
+  for (int32_t i = 1; i < TotalSamples && i < kSampleSlots; ++i) {
+    const TSoundBuffer* b = SampleBuffers[i];
+    if (b == nullptr || std::find(seen.begin(), seen.end(), b) != seen.end()) continue;
+    seen.push_back(b);
+    bytes += b->Size();
+  }
+  return bytes;
 }

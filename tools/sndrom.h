@@ -4,6 +4,7 @@
 // sixteen nibbles from the decoder's current state and keeps the one whose
 // output comes nearest, so what it predicts is exactly what a load decodes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,3 +33,15 @@ struct TSoundRomBank {
 // std::invalid_argument for more than four banks, a bank without samples or
 // with more than 128, and std::length_error when a bank's data overflows it.
 std::vector<uint8_t> BuildSoundRom(const std::vector<TSoundRomBank>& banks);
+
+// A malformed 512 KB sound ROM: bank 0 declares 128 samples inside one
+// stream of 256-nibble blocks that runs to the end of the file, sample k
+// starting spacing * k bytes after the first (0: all at one start). Its
+// bytes are 0x40-0x7F, so a stream entered anywhere reads on block by block,
+// and no bank after the first has the marker. Throws std::invalid_argument
+// for an odd spacing or one that reaches past bank 0's offsets.
+std::vector<uint8_t> BuildOneStreamSoundRom(size_t spacing);
+
+// The bytes of the loaded samples' buffers, a buffer that samples share
+// counted once.
+size_t LoadedSampleBufferBytes();

@@ -2,9 +2,11 @@
 // files it must refuse part-way without reading outside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "exceptions.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -124,12 +126,12 @@ TEST_F(SoundTest, BrokenFilesStopAtTheBreak) {
     EXPECT_EQ(TotalSamples, c.loaded + 1);
     EXPECT_EQ(SoundFileName, "BROKEN.SND");
     const TTestSample* expect[] = {&a, &b, &a, &b};
-    const int slots[] = {0, 1, 128, 129};
+    const int mapIndex[] = {0, 1, 128, 129};
     for (int i = 0; i < 4 && i < c.loaded; ++i) {
-      EXPECT_EQ(SampleMap[slots[i]], i + 1);
+      EXPECT_EQ(SampleMap[mapIndex[i]], i + 1);
       ExpectLoaded(i + 1, *expect[i]);
     }
-    for (int i = c.loaded; i < 4; ++i) EXPECT_EQ(SampleMap[slots[i]], 0) << i;
+    for (int i = c.loaded; i < 4; ++i) EXPECT_EQ(SampleMap[mapIndex[i]], 0) << i;
   }
 }
 
@@ -171,7 +173,7 @@ TEST_F(SoundTest, ASecondLoadReplacesTheEntriesItReaches) {
   EXPECT_EQ(SoundReady(), 0);
 }
 
-TEST_F(SoundTest, LoadsFromAFileAndReportsAMissingOne) {
+TEST_F(SoundTest, LoadsFromAFile) {
   const auto dir = std::filesystem::path(KORV_TEST_OUTPUT_DIR) / "sound";
   std::filesystem::create_directories(dir);
   const TTestSample a = MakeSample(64);
@@ -181,5 +183,92 @@ TEST_F(SoundTest, LoadsFromAFileAndReportsAMissingOne) {
   EXPECT_EQ(LoadSoundRom(name), "");
   ExpectLoaded(1, a);
   EXPECT_EQ(SoundFileName, name);
-  EXPECT_THROW(LoadSoundRom((dir / "MISSING.SND").string()), std::runtime_error);
+}
+
+// A file that cannot be opened or read raises the stream classes' own
+// errors, which the game load shows by class name and message.
+TEST_F(SoundTest, FileErrorsRaiseTheStreamErrors) {
+  const auto dir = std::filesystem::path(KORV_TEST_OUTPUT_DIR) / "sound";
+  std::filesystem::create_directories(dir / "FOLDER.SND");
+  // A sysfs file says it holds a page but reads only a few bytes.
+  const std::string shortRead = "/sys/devices/system/cpu/online";
+  struct Case {
+    std::string name;
+    const char* errorClass;
+    const char* message;
+  };
+  std::vector<Case> cases = {
+      {(dir / "MISSING.SND").string(), "EFOpenError", "Cannot open file "},
+      {(dir / "FOLDER.SND").string(), "EFOpenError", "Cannot open file "},
+  };
+  if (std::filesystem::exists(shortRead)) cases.push_back({shortRead, "EReadError", "Stream read error"});
+  else ADD_FAILURE() << shortRead << " is missing: the read error is not tried";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      LoadSoundRom(c.name);
+      ADD_FAILURE() << "no exception";
+    } catch (const EStreamError& e) {
+      EXPECT_STREQ(e.ClassName(), c.errorClass);
+      EXPECT_EQ(e.Message().toStdString().rfind(c.message, 0), 0u) << e.Message().toStdString();
+    }
+    EXPECT_EQ(TotalSamples, -1);  // nothing was loaded
+  }
+}
+
+// Samples that name one stream share its single decoded buffer: a file whose
+// 128 samples all name one long stream takes one buffer, not 128.
+TEST_F(SoundTest, SamplesNamingOneStreamShareItsBuffer) {
+  const std::vector<uint8_t> rom = BuildOneStreamSoundRom(0);
+  EXPECT_EQ(LoadSoundRomImage(rom, "ONE.SND"), "");
+  ASSERT_EQ(TotalSamples, 129);
+  std::vector<int16_t> pcm;
+  ASSERT_TRUE(DecodeSampleStream(rom.data(), rom.size(), 2 * (rom[5] << 8 | rom[6]), pcm));
+  ASSERT_GT(pcm.size(), 2 * rom.size());  // one long stream
+  const TTestSample whole{{}, pcm};
+  ExpectLoaded(1, whole);
+  for (int i = 2; i <= 128; ++i) {
+    EXPECT_EQ(SampleLength[i], SampleLength[1]) << i;
+    EXPECT_EQ(SampleBuffers[i], SampleBuffers[1]) << i;
+  }
+  EXPECT_EQ(LoadedSampleBufferBytes(), 2 * pcm.size());
+  PlaySample(0, 100);
+  EXPECT_EQ(CurrentSample, 101);
+  EXPECT_EQ(SoundReady(), 0);
+
+  // In a valid ROM two samples may name one stream; each plays it whole.
+  const TTestSample a = MakeSample(300), b = MakeSample(40, {}, 1);
+  std::vector<uint8_t> shared = BuildSoundRom({MakeBank({a, b, a})});
+  shared[9] = shared[5];  // sample 2 names sample 0's stream
+  shared[10] = shared[6];
+  SoundInit(TAudioDevice::OpenFakeClock());
+  ASSERT_EQ(LoadSoundRomImage(shared, "SHARED.SND"), "");
+  ExpectLoaded(1, a);
+  ExpectLoaded(2, b);
+  ExpectLoaded(3, a);
+  EXPECT_EQ(SampleBuffers[3], SampleBuffers[1]);
+
+  // A second load that replaces index 1 leaves index 3 its buffer; one that
+  // replaces both lets the buffer go.
+  const TTestSample c = MakeSample(90, {}, 2);
+  ASSERT_EQ(LoadSoundRomImage(BuildSoundRom({MakeBank({c})}), "SECOND.SND"), "");
+  ExpectLoaded(1, c);
+  ExpectLoaded(3, a);
+  PlaySampleIndex(3);
+  EXPECT_EQ(SoundReady(), 0);
+  ASSERT_EQ(LoadSoundRomImage(BuildSoundRom({MakeBank({c, b, b})}), "THIRD.SND"), "");
+  EXPECT_EQ(CurrentSample, 0);  // the playing buffer was replaced
+  ExpectLoaded(3, b);
+}
+
+// Streams that overlap so far that they decode to more than four PCM values
+// per byte of the file end the load: 128 samples starting 130 bytes apart in
+// one long stream would otherwise take about 128 times the stream's PCM.
+TEST_F(SoundTest, OverlappingStreamsCannotTakeManyTimesTheFile) {
+  const std::vector<uint8_t> rom = BuildOneStreamSoundRom(130);
+  const std::string why = LoadSoundRomImage(rom, "OVERLAP.SND");
+  EXPECT_NE(why.find("sample 1 of bank 0 overlaps"), std::string::npos) << why;
+  EXPECT_EQ(TotalSamples, 2);
+  EXPECT_EQ(SampleMap[1], 0);
+  EXPECT_LE(LoadedSampleBufferBytes(), 8 * rom.size());
 }
