@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target korv
+# The program, and the demo game it can open (build/release/examples/demo/).
+cmake --build --preset release --target korv korv_demo_game
 exec build/release/app/korv "$@"
