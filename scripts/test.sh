@@ -12,7 +12,9 @@ done
 failed=()
 for preset in dev release; do
   echo "== tests: $preset"
-  ctest --preset "$preset" -j "$(nproc)" || failed+=("$preset")
+  # The shell's tests start the program itself, on X servers of their own:
+  # they run one at a time, everything else in parallel.
+  { ctest --preset "$preset" -j "$(nproc)" -LE '^app$' && ctest --preset "$preset" -L '^app$'; } || failed+=("$preset")
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "tests failed in: ${failed[*]}" >&2

@@ -2,6 +2,7 @@
 // platform: offscreen, or the real xcb platform under Xvfb through xvfb-run.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -49,8 +50,11 @@ inline TProgramRun RunProgram(const QString& platform, const QString& workDir,
   p.setWorkingDirectory(workDir);
   p.setProcessChannelMode(QProcess::SeparateChannels);
   if (platform == QStringLiteral("xcb")) {
+    // Parallel tests each start their own server: begin the search for a free
+    // display number at one of our own, so two runs never race for :99.
+    const QString serverNum = QString::number(100 + QCoreApplication::applicationPid() % 5000);
     p.start(QStringLiteral("xvfb-run"),
-            {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"), QStringLiteral(KORV_PROGRAM)});
+            {QStringLiteral("-a"), QStringLiteral("-n"), serverNum, QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"), QStringLiteral(KORV_PROGRAM)});
   } else {
     p.start(QStringLiteral(KORV_PROGRAM), {});
   }
