@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cpu.h"
+#include "bench_image.h"
 #include "qor.h"
 
 namespace {
@@ -39,17 +40,7 @@ uint64_t InstructionsBetween(const ProgramCounts& a, const ProgramCounts& b) {
 volatile int32_t OpaqueZero = 0;
 
 bool LoadProgram() {
-  std::ifstream f(KORV_BENCH_IMAGE, std::ios::binary);
-  if (!f) {
-    std::fprintf(stderr, "cannot read %s\n", KORV_BENCH_IMAGE);
-    return false;
-  }
-  const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  BoardCreateImages();
-  std::memset(RamImage, 0, kRamImageSize);
-  std::copy(image.begin(), image.end(), RomImage);
-  InputPorts[14] = 1;
-  InputPorts[9] = 0xFF;
+  if (!LoadBenchImage(KORV_BENCH_IMAGE)) return false;
   // The program's windows write the switches; read through a volatile here so
   // that the whole-program build cannot treat them as constants.
   PanelSwitches = OpaqueZero;

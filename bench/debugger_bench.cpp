@@ -25,6 +25,7 @@
 #include "cpu.h"
 #include "debfrm.h"
 #include "fonts.h"
+#include "bench_image.h"
 #include "qor.h"
 #include "ui_debfrm.h"
 
@@ -35,17 +36,7 @@ constexpr int32_t kSpeed = 100;
 constexpr int32_t kSliceCycles = 75000000 / kSpeed;
 
 bool LoadProgram() {
-  std::ifstream f(KORV_BENCH_IMAGE, std::ios::binary);
-  if (!f) {
-    std::fprintf(stderr, "cannot read %s\n", KORV_BENCH_IMAGE);
-    return false;
-  }
-  const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  BoardCreateImages();
-  std::memset(RamImage, 0, kRamImageSize);
-  std::copy(image.begin(), image.end(), RomImage);
-  InputPorts[14] = 1;
-  InputPorts[9] = 0xFF;
+  if (!LoadBenchImage(KORV_BENCH_IMAGE)) return false;
   InputPorts[15] = kSpeed;
   CpuReset();
   ProgramLoaded = true;
