@@ -5,6 +5,8 @@
 //   korv_board_bench --slices=N            runs N slices and prints the emulated
 //                                          instruction count, for callgrind:
 //   valgrind --tool=callgrind --toggle-collect=RunSlices korv_board_bench --slices=20
+//   korv_board_bench --armed ...           both breakpoints armed on addresses the
+//                                          program never reaches, as while debugging
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -38,6 +40,7 @@ uint64_t InstructionsBetween(const ProgramCounts& a, const ProgramCounts& b) {
 }
 
 volatile int32_t OpaqueZero = 0;
+bool Armed = false;
 
 bool LoadProgram() {
   if (!LoadBenchImage(KORV_BENCH_IMAGE)) return false;
@@ -45,10 +48,11 @@ bool LoadProgram() {
   // that the whole-program build cannot treat them as constants.
   PanelSwitches = OpaqueZero;
   for (int i = 0; i < 4; ++i) SystemSwitchInputs[i] += OpaqueZero;
-  // Both breakpoints armed on addresses the program never reaches, as while
-  // debugging; this also keeps the compares in a whole-program build.
-  PcBreakAddress = 0x3FFFFE;
-  MemBreakAddress = 0x403FFE;
+  // Breakpoints disarmed as in play, or armed on addresses the program never
+  // reaches; set through the volatile either way, so that the whole-program
+  // build keeps their tests.
+  PcBreakAddress = (Armed ? 0x3FFFFE : -1) + OpaqueZero;
+  MemBreakAddress = (Armed ? 0x403FFE : -1) + OpaqueZero;
   CpuReset();
   CpuRun(kSliceCycles);  // past the set-up
   return true;
@@ -80,6 +84,13 @@ static void BM_BoardSlice(benchmark::State& state) {
 BENCHMARK(BM_BoardSlice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--armed") == 0) {
+      Armed = true;
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--slices=", 9) != 0) continue;
     const int slices = std::atoi(argv[i] + 9);
@@ -87,7 +98,8 @@ int main(int argc, char** argv) {
     const ProgramCounts start = ReadCounts();
     RunSlices(slices);
     const uint64_t instructions = InstructionsBetween(start, ReadCounts());
-    std::printf("%d slices, %llu emulated instructions (%.0f per slice, tick %.0f ms)\n", slices,
+    std::printf("%d slices, breakpoints %s, %llu emulated instructions (%.0f per slice, tick %.0f ms)\n", slices,
+                Armed ? "armed" : "disarmed",
                 static_cast<unsigned long long>(instructions), static_cast<double>(instructions) / slices,
                 kTickSeconds * 1000);
     return 0;

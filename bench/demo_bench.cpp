@@ -3,7 +3,8 @@
 // with a coin and START pressed now and then so that the reels turn and the
 // lamps change. Per 10 ms run-loop tick: the whole tick, the slice with the
 // hidden debugger's refresh (TDebugForm::UpdateStuff) and the repaints
-// that follow in the event loop; then the peak memory of the process.
+// that follow in the event loop; then the peak memory of the process; then
+// emulated MIPS at speed 1.
 // Also the bytes of the composed pictures of a 100 x 300 reel of 24
 // symbols, lamped and not.
 //
@@ -27,6 +28,7 @@
 #include "msgbox.h"
 #include "powerarc.h"
 #include "qor.h"
+#include "run_loop.h"
 #include "qorreel.h"
 #include "startup.h"
 #include "thdtimer.h"
@@ -107,6 +109,31 @@ void ReelMemory(int width, int height) {
   }
 }
 
+// The fastest "Delay": each tick runs a slice of 75000000 cycles, which
+// takes the host longer than the tick, so the machine runs as fast as the
+// host allows. Emulated MIPS follow from the cycles run per host second and
+// the program's cycles per instruction, which a second pass counts through
+// the run loop's body with a count after every instruction.
+void SpeedOne(int ticks) {
+  InputPorts[15] = 1;
+  double seconds = 0, cycles = 0;
+  for (int i = 0; i < ticks; ++i) {
+    const auto t0 = Clock::now();
+    DebugForm->UpdateStuff();
+    seconds += Us(Clock::now() - t0) / 1e6;
+    cycles += CpuCyclesRun();
+    QApplication::processEvents();
+  }
+  uint64_t instructions = 0;
+  CpuRunSlice(75000000, BoardTick, [&] { ++instructions; });  // one slice at speed 1
+  const double cyclesPerInstruction = CpuCyclesRun() / double(instructions);
+  const double mips = cycles / cyclesPerInstruction / seconds / 1e6;
+  std::printf("speed 1, main window shown: %d ticks, %.3f s in the slices, %.0f cycles (%.2f per instruction): "
+              "%.1f emulated MIPS\n",
+              ticks, seconds, cycles, cyclesPerInstruction, mips);
+  InputPorts[15] = 100;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,6 +194,7 @@ int main(int argc, char** argv) {
       Print("repaints (processEvents)", Summary(paint));
       std::printf("ticks in which reel 1 moved: %d\n", reelMoves);
       std::printf("peak resident memory after the game: %ld kB (%.1f MB)\n", PeakKb(), PeakKb() / 1024.0);
+      SpeedOne(ticks / 30);
     }
     ReelMemory(100, 150);
     ReelMemory(100, 300);

@@ -39,7 +39,8 @@ KORV_BUS void BoardWriteLong(uint32_t a, uint32_t v) {
   std::memcpy(Memory + a, &l, 4);
 }
 
-void BoardTick() {}
+// Nothing on this board ever needs a tick.
+void BoardTick() { CpuTickAfter(INT32_MAX, INT32_MAX); }
 
 int32_t BoardIntAck(int32_t) {
   CpuSetIrq(0);

@@ -409,6 +409,28 @@ void DuartCounterStep(uint32_t amount) {
   }
 }
 
+void DuartTimerAdvance(uint32_t calls, uint32_t amount) {
+  TDuartState& d = DuartState;
+  const uint64_t position = static_cast<uint64_t>(d.Divider) + calls;
+  d.Divider = static_cast<uint32_t>(position % 16);
+  uint64_t moves = position / 16;
+  if (!d.CounterRunning || moves == 0) return;
+  // Moves that leave the counter above zero come off at once; any that
+  // reach it run one by one, as the timer would make them.
+  const uint64_t quiet = d.Counter == 0 ? 0 : (d.Counter - 1) / amount;
+  const uint64_t now = moves < quiet ? moves : quiet;
+  d.Counter -= static_cast<uint32_t>(now * amount);
+  for (moves -= now; moves > 0; --moves) DuartCounterStep(amount);
+}
+
+uint32_t DuartCallsToExpiry(uint32_t amount) {
+  const TDuartState& d = DuartState;
+  if (!d.CounterRunning) return UINT32_MAX;
+  const uint64_t moves = d.Counter <= amount ? 1 : (d.Counter + amount - 1) / amount;
+  const uint64_t calls = (16 - static_cast<uint64_t>(d.Divider)) + 16 * (moves - 1);
+  return calls < UINT32_MAX ? static_cast<uint32_t>(calls) : UINT32_MAX;
+}
+
 // ---- once-only level-6 source ----------------------------------------------------
 
 uint32_t Level6Counter = 0;

@@ -145,12 +145,17 @@ void DuartReset();
 uint32_t DuartRead(uint32_t reg);
 void DuartWrite(uint32_t reg, uint32_t value);
 
-// The counter moves on every 16th call; the board tick calls this before
-// every instruction, so the common case stays inline.
+// The counter moves on every 16th call of the timer, which counts the
+// board's instructions: one call before each.
 void DuartCounterStep(uint32_t amount);
 inline void DuartTimerTick(uint32_t amount) {
   if (DuartState.Divider.Step()) [[unlikely]] DuartCounterStep(amount);
 }
+// `calls` calls of the timer at once, each moving the counter by `amount`.
+void DuartTimerAdvance(uint32_t calls, uint32_t amount);
+// Calls of the timer from now until the one that next sets the counter's
+// interrupt bit (1 = the next call); UINT32_MAX while the counter is stopped.
+uint32_t DuartCallsToExpiry(uint32_t amount);
 // Level 5 is requested while these share a bit.
 inline bool DuartIrqPending() { return (DuartState.ISR & DuartState.IMR) != 0; }
 

@@ -106,25 +106,30 @@ constexpr uint32_t kZeroByte = 0x657600;
 
 constexpr int kCoinCell = 9;
 
-// Refreshes the input bytes from the switches and settings, then reads one.
+// Reads one input byte. Cells 0-2 show the DIP switches (cell 13) and the
+// percentage and stake/prize keys (cells 12 and 11, inverted); the others
+// show themselves. A closed system switch pulls its input low, an open one
+// lets it high; the switches are put into the cell read, and only that
+// cell is worked out.
 [[gnu::noinline]] uint32_t InputRead(uint32_t a) {
-  int32_t* in = InputPorts;
+  const uint32_t cell = (a - kInputBase) >> 1;
+  const uint32_t source = cell < 3 ? 13 - cell : cell;
+  int32_t& from = InputPorts[source];
   const int32_t closed = PanelSwitches >> 1;  // bits 1-4: the system switches
 #pragma GCC unroll 4
   for (int i = 0; i < 4; ++i) {
     const uint32_t n = static_cast<uint32_t>(SystemSwitchInputs[i]);
-    if (n >= kInputCells * 8) continue;  // names no cell
-    int32_t& cell = in[n >> 3];
+    if (n >> 3 != source) continue;
     const int32_t bit = 1 << (n & 7);
-    cell = (closed >> i) & 1 ? cell & ~bit : cell | bit;  // a closed switch pulls low
+    from = (closed >> i) & 1 ? from & ~bit : from | bit;
   }
-  in[2] = in[11] ^ 0xFF;
-  in[1] = in[12] ^ 0xFF;
-  in[0] = in[13];
-
-  const uint32_t cell = (a - kInputBase) >> 1;
-  const int32_t value = in[cell];
+  int32_t value = from;
+  if (cell < 3) {
+    if (cell != 0) value ^= 0xFF;
+    InputPorts[cell] = value;
+  }
   // A coin code is handed out for seven reads, then the mechanism idles.
+  int32_t* in = InputPorts;
   if (cell == kCoinCell && (in[kCoinCell] & 0xDF) != 0xDF) {
     if (CoinReleaseCount == 0) CoinReleaseCount = 6;
     else if (--CoinReleaseCount == 0) in[kCoinCell] = in[14] == 1 ? 0xFF : 0xDF;
@@ -132,10 +137,31 @@ constexpr int kCoinCell = 9;
   return static_cast<uint32_t>(value) & 0xFF;
 }
 
+// DUART register accesses. The timer calls the run loop skipped are made up
+// before a read of the counter or its start command; an access that can
+// raise an interrupt request or start the counter has the tick look again
+// before the next instruction. The others only read, or clear status bits.
+void MakeUpTicks();
+void TickBeforeNextInstruction();
+[[gnu::noinline]] uint32_t DuartAccessRead(uint32_t reg) {
+  reg &= 15;
+  if (reg == 6 || reg == 7 || reg == 14) MakeUpTicks();
+  const uint32_t v = DuartRead(reg);
+  if (reg == 14) TickBeforeNextInstruction();
+  return v;
+}
+[[gnu::noinline]] void DuartAccessWrite(uint32_t reg, uint32_t v) {
+  reg &= 15;
+  DuartWrite(reg, v);
+  // Command registers (transmitters enabled), transmit A (loop-back) and the
+  // interrupt mask.
+  if (reg == 2 || reg == 3 || reg == 5 || reg == 10) TickBeforeNextInstruction();
+}
+
 // The input bytes, which a game polls most, are decoded first.
 [[gnu::noinline]] uint32_t ReadByteDevice(uint32_t a) {
   if (a - kInputBase < kInputEnd - kInputBase) return InputRead(a);
-  if (a - kDuartBase < 0x20) return DuartRead((a - kDuartBase) >> 1) & 0xFF;
+  if (a - kDuartBase < 0x20) return DuartAccessRead((a - kDuartBase) >> 1) & 0xFF;
   if (a - kPpiBase < 8) return Ppi.Read((a - kPpiBase) >> 1) & 0xFF;
   if (a == kOpto) return OptoByte();
   if (a == kSoundStatus) return static_cast<uint32_t>(SoundReady()) & 0xFF;
@@ -149,7 +175,7 @@ constexpr int kCoinCell = 9;
 [[gnu::noinline]] void WriteByteDevice(uint32_t a, uint32_t v) {
   if (a == kStrobe) LampStrobe(v);
   else if (a == kLedDataByte) LedData = static_cast<int32_t>(v);
-  else if (a - kDuartBase < 0x20) DuartWrite((a - kDuartBase) >> 1, v);
+  else if (a - kDuartBase < 0x20) DuartAccessWrite((a - kDuartBase) >> 1, v);
   else if (a - kPpiBase < 8) Ppi.Write((a - kPpiBase) >> 1, v);
   else if (a == kSampleNumber) SampleNumberWrite(v);
   else if (a == kSoundControl) SoundControlWrite(v);
@@ -323,11 +349,9 @@ void CycleGates(int32_t cycles) {
   CpuEndSlice();
 }
 
-}  // namespace
-
-// Before every instruction: the common path is a few compares, with each
-// rare case behind its own branch.
-void BoardTick() {
+// The board's work before one instruction, in its order: the DUART timer,
+// the level-5 request, the cycle gates, the breakpoints.
+inline void TickSteps() {
   DuartTimerTick(2);
   if (DuartIrqPending()) [[unlikely]] CpuSetIrq(5);
   const int32_t cycles = CpuCyclesRun();
@@ -339,13 +363,107 @@ void BoardTick() {
     PcBreakHit = 0;
 }
 
+// The run loop runs instructions between ticks without the board. Of the
+// ticks it skips, only the DUART timer's calls would do anything; they are
+// made up in one go whenever the timer's state is needed.
+//
+// InstrAtTick is InstrToTick as the last tick (or make-up) left it: the
+// instructions begun since, less the one whose tick was made, are the calls
+// owed.
+int32_t InstrAtTick = 0;
+// Set when a tick is needed before the next instruction, while a tick runs.
+bool TickSoon = false;
+
+void MakeUpTicks() {
+  const int32_t owed = InstrAtTick - InstrToTick - 1;
+  if (owed > 0) [[unlikely]] DuartTimerAdvance(static_cast<uint32_t>(owed), 2);
+  InstrAtTick = InstrToTick + 1;
+}
+
+// Something changed that a tick must see before the next instruction: a
+// DUART access, an interrupt taken, a device reset.
+void TickBeforeNextInstruction() {
+  MakeUpTicks();
+  InstrToTick = 0;
+  InstrAtTick = 1;
+  TickSoon = true;
+}
+
+// While the DUART asks for level 5, every tick makes the request again. It
+// changes nothing once level 5 is the input level and the mask holds it off;
+// in any other state it must be made before the next instruction.
+inline bool Level5NeedsRequest() {
+  const TCpuState& s = CpuState;
+  return DuartIrqPending() && (s.INT_LEVEL != 0x500 || s.SR_INT_MASK < 0x500);
+}
+
+// Scheduled ticks are never further apart than this, so no count comes near
+// overflow.
+constexpr int32_t kMaxInstructionsBetweenTicks = 1 << 24;
+
+}  // namespace
+
+void BoardMakeUpTicks() { MakeUpTicks(); }
+
+uint32_t BoardTimerCallsOwed() {
+  const int32_t owed = InstrAtTick - InstrToTick - 1;
+  return owed > 0 ? static_cast<uint32_t>(owed) : 0;
+}
+
+// The tick the run loop calls: makes up the skipped ticks, makes this
+// instruction's, and asks for the next one where something can happen: the
+// DUART counter's expiry, the next multiple of 1024 cycles (the cycle gates,
+// which age the lamps, count the level-6 source and pulse the hoppers), or
+// the next instruction while the level-5 request or an armed PC breakpoint
+// needs a look before every instruction.
+void BoardTick() {
+  // Inside a slice, with instructions left before the tick asked for, the
+  // run loop stopped at a multiple of 1024 cycles: only the cycle gates can
+  // have work, and unless the level-6 source fires, nothing is to be asked
+  // for again but the next multiple. The DUART timer's call for the coming
+  // instruction is left owed with the others.
+  if (InstrToTick > 0 && !SliceStarting) [[likely]] {
+    const int32_t cycles = CpuCyclesRun();
+    if ((cycles & 0x7FF) != 0 || Level6Fired || Level6Counter < 100) {
+      if ((cycles & 0x3FF) == 0) CycleGates(cycles);
+      CpuTickAfter(InstrToTick, ((cycles | 0x3FF) + 1) - cycles);
+      return;
+    }
+  }
+  MakeUpTicks();
+  TickSoon = false;
+  TickSteps();
+  int32_t instructions = kMaxInstructionsBetweenTicks;
+  if (TickSoon || PcBreakAddress != -1 || Level5NeedsRequest()) {
+    instructions = 1;
+  } else {
+    const uint32_t toExpiry = DuartCallsToExpiry(2);
+    if (toExpiry < static_cast<uint32_t>(instructions)) instructions = static_cast<int32_t>(toExpiry);
+  }
+  const int32_t cycles = CpuCyclesRun();
+  CpuTickAfter(instructions, ((cycles | 0x3FF) + 1) - cycles);
+  InstrAtTick = instructions;
+}
+
+void BoardTickEveryInstruction() {
+  MakeUpTicks();
+  TickSteps();
+  CpuTickAfter(1, INT32_MAX);
+  InstrAtTick = 1;
+}
+
 int32_t BoardIntAck(int32_t level) {
   CpuSetIrq(0);
+  // The DUART's request, still standing, is made again before the next
+  // instruction.
+  if (DuartIrqPending()) TickBeforeNextInstruction();
   return level == 5 ? static_cast<int32_t>(DuartState.IVR) : -1;
 }
 
 void BoardResetDevices() {
+  MakeUpTicks();
   Ppi.Reset();
   DuartReset();
+  TickBeforeNextInstruction();
 }
 

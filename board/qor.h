@@ -49,6 +49,20 @@ extern int32_t MemBreakHit;
 extern int32_t PcBreakAddress;
 extern int32_t PcBreakHit;
 
+// ---- the board's tick ------------------------------------------------------------
+
+// The run loop calls BoardTick (board_bus.h) only where something can happen;
+// the ticks it skips are made up when their state is needed. This brings the
+// DUART timer up to date at once, for a look at the board between
+// instructions; it changes nothing else.
+void BoardMakeUpTicks();
+// The DUART timer calls owed now, for a look that changes nothing.
+uint32_t BoardTimerCallsOwed();
+// The tick as it is made before every instruction, asking for the next one
+// before the next instruction: in place of BoardTick, it has the run loop
+// tick the board before every instruction.
+void BoardTickEveryInstruction();
+
 // ---- tick-driven state -------------------------------------------------------
 
 // Hold timers of the 16 x 16 lamp matrix (lamp = strobe * 16 + source bit):

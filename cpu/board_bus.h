@@ -12,7 +12,8 @@ void BoardWriteByte(uint32_t address, uint32_t value);
 void BoardWriteWord(uint32_t address, uint32_t value);
 void BoardWriteLong(uint32_t address, uint32_t value);
 
-// Called once before every instruction (never while stopped).
+// Called before the first instruction of a slice (never while stopped) and
+// then where the board asked for it with CpuTickAfter (cpu.h).
 void BoardTick();
 // Acknowledge of an interrupt level: drops the input level and returns a
 // vector number (0-255) or -1 for the autovector.

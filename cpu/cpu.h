@@ -30,6 +30,23 @@ extern TCpuState CpuState;
 extern int32_t CyclesLeft;
 extern int32_t CyclesRequested;
 
+// The board's tick (BoardTick) runs before the first instruction of every
+// slice, and after that only where the board asks for it. CpuTickAfter(n, c)
+// has the next tick come before the n-th instruction from here, or before the
+// first instruction that starts once c more cycles have been charged,
+// whichever comes first; the slice may end before either. Inside an
+// instruction, "here" is after it: setting InstrToTick to 0 has the tick
+// come before the next instruction.
+//
+// InstrToTick counts down as each instruction starts. CyclesHeld holds the
+// slice's cycles beyond the next tick, out of CyclesLeft, so the run loop
+// tests one count only.
+extern int32_t InstrToTick;
+extern int32_t CyclesHeld;
+// True while the tick before a slice's first instruction runs.
+extern bool SliceStarting;
+void CpuTickAfter(int32_t instructions, int32_t cycles);
+
 // Register access for the debugger and the board (index table: D0-D7 0-7,
 // A0-A7 8-15, PC 16, SR 17, A7 18, USP 19, ISP 20, MSP 21, SFC 22, DFC 23,
 // VBR 24, CACR 25, CAAR 26, PPC 29, opcode 30, model 31; anything else 0).
@@ -42,7 +59,11 @@ void CpuSetType();
 
 void CpuRun(int32_t budget);
 int32_t CpuCyclesRun();
-void CpuEndSlice();
+// Ends the slice after the instruction under way.
+inline void CpuEndSlice() {
+  CyclesLeft = 0;
+  CyclesHeld = 0;
+}
 void CpuReset();
 void CpuSetIrq(int32_t level);
 void CpuTakeInterrupt(uint32_t level);

@@ -15,7 +15,7 @@ constexpr int kBsr = 1;
 // A BRA or JMP onto its own opcode is a program waiting for an interrupt:
 // end the slice so the host gets the time back.
 inline void EndSliceOnSelfJump() {
-  if (CpuState.PC == CpuState.PPC) CyclesLeft = 0;
+  if (CpuState.PC == CpuState.PPC) CpuEndSlice();
 }
 
 // Bcc/BRA/BSR with the displacement in the opcode's low byte.

@@ -77,7 +77,7 @@ void OpStop() {
   const uint32_t sr = CpuFetchWord();
   CpuState.STOPPED |= 1;
   CpuSetSr(sr);
-  CyclesLeft = 0;
+  CpuEndSlice();
 }
 
 // Resets the board's devices only; the processor runs on.

@@ -1,54 +1,31 @@
 // The run loop, reset, and the interrupt inputs.
-#include "cpu_ops.h"
+#include "run_loop.h"
 
 static bool OpcodeTablesBuilt = false;
-
-// CyclesLeft -= cycles; true while cycles remain. On x86-64 this is one
-// subtract into memory whose flags decide the loop, where the compiler would
-// load, subtract, store and test again.
-static inline bool ChargeCycles(int32_t cycles) {
-#if defined(__GNUC__) && defined(__x86_64__)
-  bool more;
-  asm("subl %2, %0" : "+m"(CyclesLeft), "=@ccg"(more) : "r"(cycles));
-  return more;
-#else
-  CyclesLeft -= cycles;
-  return CyclesLeft > 0;
-#endif
-}
 
 bool CpuTablesBuilt() { return OpcodeTablesBuilt; }
 
 // Kept out of line so a profiler can count the run loop on its own, and
-// flattened so the board's tick and the opcode fetch are inlined into it.
+// flattened so the opcode fetch is inlined into it.
 [[gnu::noinline, gnu::flatten]] void CpuRun(int32_t budget) {
-  TCpuState& s = CpuState;
   // Nothing can be dispatched before the first reset has built the tables.
   if (!OpcodeTablesBuilt) return;
-  if (s.STOPPED) {
-    CyclesLeft = 0;
-    s.INT_CYCLES = 0;
-    return;
-  }
-  CyclesRequested = budget;
-  CyclesLeft = budget - static_cast<int32_t>(s.INT_CYCLES);
-  s.INT_CYCLES = 0;
-  uint32_t opcode;
-  do {
-    BoardTick();
-    s.PPC = s.PC;
-    opcode = CpuFetchWord();
-    s.OPCODE = opcode;
-    OpcodeJumpTable[opcode]();
-  } while (ChargeCycles(OpcodeCycles[opcode]));
-  s.PPC = s.PC;
-  CyclesLeft -= static_cast<int32_t>(s.INT_CYCLES);
-  s.INT_CYCLES = 0;
+  CpuRunSlice(budget, BoardTick, [] {});
 }
 
-int32_t CpuCyclesRun() { return CyclesRequested - CyclesLeft; }
+int32_t CpuCyclesRun() { return CyclesRequested - CyclesLeft - CyclesHeld; }
 
-void CpuEndSlice() { CyclesLeft = 0; }
+void CpuTickAfter(int32_t instructions, int32_t cycles) {
+  InstrToTick = instructions;
+  const int32_t left = CyclesLeft + CyclesHeld;
+  if (cycles < left) {
+    CyclesLeft = cycles;
+    CyclesHeld = left - cycles;
+  } else {
+    CyclesLeft = left;
+    CyclesHeld = 0;
+  }
+}
 
 void CpuReset() {
   TCpuState& s = CpuState;
@@ -59,6 +36,7 @@ void CpuReset() {
   if (s.CPU_TYPE == 0) CpuSetType();
   s.STOPPED = 0;
   CyclesLeft = 0;
+  CyclesHeld = 0;
   s.SR_T0 = 0;
   s.SR_T1 = 0;
   s.SR_INT_MASK = 0x700;

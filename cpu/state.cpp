@@ -5,6 +5,9 @@
 TCpuState CpuState;
 int32_t CyclesLeft;
 int32_t CyclesRequested;
+int32_t InstrToTick;
+int32_t CyclesHeld;
+bool SliceStarting;
 
 uint32_t CpuGetSr() {
   const TCpuState& s = CpuState;

@@ -12,6 +12,7 @@
 
 // Puts every board record back to its start values.
 inline void RestoreBoardStartState() {
+  BoardMakeUpTicks();  // nothing of a previous test's run is owed to the timer below
   BoardCreateImages();
   std::memset(RomImage, 0, kRomImageSize);
   std::memset(RamImage, 0, kRamImageSize);
@@ -66,6 +67,7 @@ class BoardTest : public ::testing::Test {
     RestoreBoardStartState();
     std::memset(&CpuState, 0, sizeof CpuState);
     CyclesLeft = 0;
+    CyclesHeld = 0;
     CyclesRequested = 0;
   }
 

@@ -210,3 +210,46 @@ TEST_F(DuartTest, BusDecodesRegisterPairs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Calls of the timer made at once come to what the same calls one by one
+// do, across moves, expiries with their reload and overshoot, and a stopped
+// counter; the calls to the next expiry are counted as one by one.
+TEST_F(DuartTest, CallsMadeAtOnceMatchCallsOneByOne) {
+  const struct {
+    bool running;
+    uint32_t counter, preload, divider, calls;
+  } cases[] = {
+      {true, 40, 40, 0, 15},    {true, 40, 40, 3, 16},  {true, 40, 40, 15, 300},  {true, 1, 6, 7, 9},
+      {true, 2, 6, 0, 16},      {true, 0, 0, 5, 200},   {true, 33, 0x2000, 9, 3000}, {false, 12, 12, 4, 1000},
+      {true, 0x40000, 3, 1, 70}, {true, 5, 1, 0, 64},
+  };
+  for (const auto& c : cases) {
+    auto set = [&] {
+      DuartState = {};
+      DuartState.CounterRunning = c.running;
+      DuartState.Counter = c.counter;
+      DuartState.CTUR = static_cast<uint8_t>(c.preload >> 8);
+      DuartState.CTLR = static_cast<uint8_t>(c.preload);
+      DuartState.Divider = c.divider;
+    };
+    set();
+    const uint32_t toExpiry = DuartCallsToExpiry(2);
+    int firstExpiry = -1;
+    for (uint32_t i = 1; i <= c.calls; ++i) {
+      DuartTimerTick(2);
+      if (firstExpiry < 0 && (DuartState.ISR & kIsrCounter)) firstExpiry = static_cast<int>(i);
+    }
+    const TDuartState oneByOne = DuartState;
+    set();
+    DuartTimerAdvance(c.calls, 2);
+    EXPECT_EQ(DuartState.Counter, oneByOne.Counter) << c.counter << " " << c.calls;
+    EXPECT_EQ(static_cast<uint32_t>(DuartState.Divider), static_cast<uint32_t>(oneByOne.Divider)) << c.counter;
+    EXPECT_EQ(DuartState.ISR, oneByOne.ISR) << c.counter << " " << c.calls;
+    if (firstExpiry > 0) EXPECT_EQ(toExpiry, static_cast<uint32_t>(firstExpiry)) << c.counter;
+    else EXPECT_TRUE(toExpiry > c.calls) << c.counter;
+  }
+}
+
+}  // namespace

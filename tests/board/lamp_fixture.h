@@ -50,7 +50,7 @@ class PanelBoardTest : public BoardTest {
   static void Age(int steps) {
     for (int i = 0; i < steps; ++i) {
       SetCyclesRun(0);
-      BoardTick();
+      BoardTickEveryInstruction();
     }
   }
 

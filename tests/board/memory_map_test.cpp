@@ -241,24 +241,21 @@ TEST_F(MemoryMapTest, EightBitsFromEveryByteRead) {
 
 // ---- inputs ----
 
-TEST_F(MemoryMapTest, InputReadsRefreshSettingsCells) {
+TEST_F(MemoryMapTest, InputCellsZeroToTwoShowTheSettingsCells) {
   InputPorts[13] = 0xA5;
   InputPorts[12] = 0x07;
   InputPorts[11] = 0x52;
   InputPorts[5] = 0x3C;
-  // Any input address refreshes all three, and each cell answers at an even
-  // and the following odd address.
+  // Each cell answers at an even and the following odd address.
   EXPECT_EQ(BoardReadByte(0x48002B), 0x3Cu);
-  EXPECT_EQ(InputPorts[0], 0xA5);
-  EXPECT_EQ(InputPorts[1], 0xF8);
-  EXPECT_EQ(InputPorts[2], 0xAD);
   EXPECT_EQ(BoardReadByte(0x480020), 0xA5u);
   EXPECT_EQ(BoardReadByte(0x480021), 0xA5u);
   EXPECT_EQ(BoardReadByte(0x480023), 0xF8u);
   EXPECT_EQ(BoardReadByte(0x480024), 0xADu);
-  InputPorts[13] = 0x11;  // DIP switches changed: shows at the next read of any input
-  EXPECT_EQ(BoardReadByte(0x480035), 0xFFu);
-  EXPECT_EQ(InputPorts[0], 0x11);
+  InputPorts[13] = 0x11;  // DIP switches changed: the next read shows them
+  InputPorts[11] = 0x00;
+  EXPECT_EQ(BoardReadByte(0x480021), 0x11u);
+  EXPECT_EQ(BoardReadByte(0x480025), 0xFFu);
 }
 
 TEST_F(MemoryMapTest, SystemSwitchesDriveTheirInputBits) {
@@ -328,7 +325,7 @@ TEST_F(MemoryMapTest, SystemSwitchOnTheCoinCell) {
 TEST_F(MemoryMapTest, MemoryBreakpointHitHoldsForTheInstruction) {
   MemBreakAddress = 0x400020;
   CyclesLeft = 500;
-  BoardTick();  // an instruction begins
+  BoardTickEveryInstruction();  // an instruction begins
   BoardReadByte(0x400020);
   EXPECT_EQ(MemBreakHit, 1);
   EXPECT_EQ(CyclesLeft, 0);  // the slice ends after this instruction
@@ -336,7 +333,7 @@ TEST_F(MemoryMapTest, MemoryBreakpointHitHoldsForTheInstruction) {
   BoardReadByte(0x400031);
   EXPECT_EQ(MemBreakHit, 1);
 
-  BoardTick();  // the next instruction
+  BoardTickEveryInstruction();  // the next instruction
   BoardReadWord(0x400030);  // word and long accesses neither compare nor clear
   BoardReadLong(0x400020);
   BoardWriteWord(0x400020, 0);
@@ -349,7 +346,7 @@ TEST_F(MemoryMapTest, MemoryBreakpointHitHoldsForTheInstruction) {
   EXPECT_EQ(RamImage[0x20], 9);
 
   // A device address: the access is carried out as well.
-  BoardTick();
+  BoardTickEveryInstruction();
   MemBreakAddress = 0x480019;
   BoardWriteByte(0x480019, 0x44);
   EXPECT_EQ(MemBreakHit, 1);
@@ -360,7 +357,7 @@ TEST_F(MemoryMapTest, DisarmedMemoryBreakpointNeverHits) {
   MemBreakAddress = -1;
   CyclesLeft = 500;
   for (uint32_t a : {0x000000u, 0x400000u, 0xFFFFFFu, 0xFFFFFFFFu}) {
-    BoardTick();
+    BoardTickEveryInstruction();
     BoardReadByte(a);
     BoardWriteByte(a, 0);
     EXPECT_EQ(MemBreakHit, 0) << std::hex << a;

@@ -15,7 +15,7 @@ class TickTest : public BoardTest {
   }
   static void TickAt(int32_t cycles) {
     SetCyclesRun(cycles);
-    BoardTick();
+    BoardTickEveryInstruction();
   }
 };
 
@@ -226,18 +226,18 @@ TEST_F(TickTest, PcBreakpointEndsTheSliceAfterItsInstruction) {
   PcBreakAddress = static_cast<int32_t>(kCode);
   CyclesRequested = 1000;
   CyclesLeft = 990;
-  BoardTick();
+  BoardTickEveryInstruction();
   EXPECT_EQ(PcBreakHit, 1);
   EXPECT_EQ(CyclesLeft, 0);
   CpuState.PC = kCode + 2;
-  BoardTick();
+  BoardTickEveryInstruction();
   EXPECT_EQ(PcBreakHit, 0);
 
   // Disarmed, even when the program counter runs to the top of 32 bits.
   PcBreakAddress = -1;
   CpuState.PC = 0xFFFFFFFF;
   CyclesLeft = 990;
-  BoardTick();
+  BoardTickEveryInstruction();
   EXPECT_EQ(PcBreakHit, 0);
   EXPECT_EQ(CyclesLeft, 990);
 }

@@ -1,6 +1,7 @@
 #include "test_board.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -66,6 +67,7 @@ bool TestBoard::LoadImage(const std::string& path, uint32_t a) {
 void ResetCpu(uint32_t ssp, uint32_t pc) {
   std::memset(&CpuState, 0, sizeof CpuState);
   CyclesLeft = 0;
+  CyclesHeld = 0;
   CyclesRequested = 0;
   TestBoard& b = Board();
   const bool was = b.logging;
@@ -109,7 +111,9 @@ void BoardWriteByte(uint32_t a, uint32_t v) { Write(1, a, v); }
 void BoardWriteWord(uint32_t a, uint32_t v) { Write(2, a, v); }
 void BoardWriteLong(uint32_t a, uint32_t v) { Write(4, a, v); }
 
+// Ticks before every instruction.
 void BoardTick() {
+  CpuTickAfter(1, INT32_MAX);
   TestBoard& b = Board();
   ++b.tickCount;
   if (b.onTick) b.onTick();

@@ -32,6 +32,7 @@ class DebuggerTest : public ::testing::Test {
     RestoreBoardStartState();
     std::memset(&CpuState, 0, sizeof CpuState);
     CyclesLeft = 0;
+    CyclesHeld = 0;
     CyclesRequested = 0;
     std::ifstream f(KORV_FIXTURE_DIR "/debugger_loop.bin", std::ios::binary);
     ASSERT_TRUE(f) << "fixture debugger_loop.bin missing";

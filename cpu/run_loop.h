@@ -1,0 +1,68 @@
+// The run loop's body, shared by CpuRun and by tests that look at the
+// machine after every instruction.
+#pragma once
+#include "cpu_ops.h"
+#include "opcode_table.h"
+
+// CyclesLeft -= cycles; true while cycles remain. On x86-64 this is one
+// subtract into memory whose flags decide the loop, where the compiler would
+// load, subtract, store and test again.
+[[gnu::always_inline]] inline bool ChargeCycles(int32_t cycles) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  bool more;
+  asm("subl %2, %0" : "+m"(CyclesLeft), "=@ccg"(more) : "r"(cycles));
+  return more;
+#else
+  CyclesLeft -= cycles;
+  return CyclesLeft > 0;
+#endif
+}
+
+// --InstrToTick as one decrement in memory: the compiler would carry the
+// value over the handler's call in a register and store it back.
+[[gnu::always_inline]] inline void CountInstruction() {
+#if defined(__GNUC__) && defined(__x86_64__)
+  asm("decl %0" : "+m"(InstrToTick));
+#else
+  --InstrToTick;
+#endif
+}
+
+// One slice of `budget` cycles: the board's tick first, then instructions up
+// to the next tick the board asked for, again and again until the slice's
+// cycles are spent. tick() is the board's tick (BoardTick in the program);
+// after() runs after every instruction's handler, before the run loop
+// charges the opcode's cycles.
+template <class Tick, class AfterInstruction>
+[[gnu::always_inline]] inline void CpuRunSlice(int32_t budget, Tick tick, AfterInstruction after) {
+  TCpuState& s = CpuState;
+  if (s.STOPPED) {
+    CyclesLeft = 0;
+    s.INT_CYCLES = 0;
+    return;
+  }
+  CyclesRequested = budget;
+  CyclesLeft = budget - static_cast<int32_t>(s.INT_CYCLES);
+  CyclesHeld = 0;
+  s.INT_CYCLES = 0;
+  SliceStarting = true;
+  do {
+    tick();
+    SliceStarting = false;
+    uint32_t opcode;
+    do {
+      CountInstruction();
+      s.PPC = s.PC;
+      opcode = CpuFetchWord();
+      s.OPCODE = opcode;
+      OpcodeJumpTable[opcode]();
+      after();
+      if (!ChargeCycles(OpcodeCycles[opcode])) break;
+    } while (InstrToTick != 0);
+    CyclesLeft += CyclesHeld;
+    CyclesHeld = 0;
+  } while (CyclesLeft > 0);
+  s.PPC = s.PC;
+  CyclesLeft -= static_cast<int32_t>(s.INT_CYCLES);
+  s.INT_CYCLES = 0;
+}
