@@ -413,16 +413,17 @@ uint32_t BoardTimerCallsOwed() {
 // The tick the run loop calls: makes up the skipped ticks, makes this
 // instruction's, and asks for the next one where something can happen: the
 // DUART counter's expiry, the next multiple of 1024 cycles (the cycle gates,
-// which age the lamps, count the level-6 source and pulse the hoppers), or
-// the next instruction while the level-5 request or an armed PC breakpoint
-// needs a look before every instruction.
+// which age the lamps, count the level-6 source and pulse the hoppers), an
+// instruction at the armed PC breakpoint, or the next instruction while the
+// level-5 request needs a look before every instruction.
 void BoardTick() {
-  // Inside a slice, with instructions left before the tick asked for, the
-  // run loop stopped at a multiple of 1024 cycles: only the cycle gates can
-  // have work, and unless the level-6 source fires, nothing is to be asked
-  // for again but the next multiple. The DUART timer's call for the coming
-  // instruction is left owed with the others.
-  if (InstrToTick > 0 && !SliceStarting) [[likely]] {
+  // Inside a slice, with instructions left before the tick asked for and
+  // away from the PC breakpoint, the run loop stopped at a multiple of 1024
+  // cycles: only the cycle gates can have work, and unless the level-6
+  // source fires, nothing is to be asked for again but the next multiple.
+  // The DUART timer's call for the coming instruction is left owed with the
+  // others.
+  if (InstrToTick > 0 && !SliceStarting && CpuState.PC != static_cast<uint32_t>(PcBreakAddress)) [[likely]] {
     const int32_t cycles = CpuCyclesRun();
     if ((cycles & 0x7FF) != 0 || Level6Fired || Level6Counter < 100) {
       if ((cycles & 0x3FF) == 0) CycleGates(cycles);
@@ -434,7 +435,8 @@ void BoardTick() {
   TickSoon = false;
   TickSteps();
   int32_t instructions = kMaxInstructionsBetweenTicks;
-  if (TickSoon || PcBreakAddress != -1 || Level5NeedsRequest()) {
+  TickAtPc = static_cast<uint32_t>(PcBreakAddress);
+  if (TickSoon || Level5NeedsRequest()) {
     instructions = 1;
   } else {
     const uint32_t toExpiry = DuartCallsToExpiry(2);

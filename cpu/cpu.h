@@ -45,6 +45,10 @@ extern int32_t InstrToTick;
 extern int32_t CyclesHeld;
 // True while the tick before a slice's first instruction runs.
 extern bool SliceStarting;
+// The tick also comes before any instruction at this address, unless it is
+// kNoTickAtPc: for a breakpoint on the program counter.
+inline constexpr uint32_t kNoTickAtPc = 0xFFFFFFFF;
+extern uint32_t TickAtPc;
 void CpuTickAfter(int32_t instructions, int32_t cycles);
 
 // Register access for the debugger and the board (index table: D0-D7 0-7,

@@ -28,6 +28,23 @@
 #endif
 }
 
+// Instructions up to the next tick: InstrToTick run out, the cycles before
+// the tick spent, or, when watching, the program counter at TickAtPc.
+template <bool kWatchPc, class AfterInstruction>
+[[gnu::always_inline]] inline void CpuRunToTick(AfterInstruction after) {
+  TCpuState& s = CpuState;
+  uint32_t opcode;
+  do {
+    CountInstruction();
+    s.PPC = s.PC;
+    opcode = CpuFetchWord();
+    s.OPCODE = opcode;
+    OpcodeJumpTable[opcode]();
+    after();
+    if (!ChargeCycles(OpcodeCycles[opcode])) break;
+  } while (InstrToTick != 0 && (!kWatchPc || s.PC != TickAtPc));
+}
+
 // One slice of `budget` cycles: the board's tick first, then instructions up
 // to the next tick the board asked for, again and again until the slice's
 // cycles are spent. tick() is the board's tick (BoardTick in the program);
@@ -49,16 +66,10 @@ template <class Tick, class AfterInstruction>
   do {
     tick();
     SliceStarting = false;
-    uint32_t opcode;
-    do {
-      CountInstruction();
-      s.PPC = s.PC;
-      opcode = CpuFetchWord();
-      s.OPCODE = opcode;
-      OpcodeJumpTable[opcode]();
-      after();
-      if (!ChargeCycles(OpcodeCycles[opcode])) break;
-    } while (InstrToTick != 0);
+    if (TickAtPc == kNoTickAtPc) [[likely]]
+      CpuRunToTick<false>(after);
+    else
+      CpuRunToTick<true>(after);
     CyclesLeft += CyclesHeld;
     CyclesHeld = 0;
   } while (CyclesLeft > 0);
