@@ -75,6 +75,10 @@ inline uint32_t CpuDecodeIndexWord(uint32_t base) {
   return base + index + SignExtend8(ext);
 }
 
+// The register fields of an opcode word: bits 2-0 and bits 11-9.
+inline uint32_t OpRegLow(uint32_t op) { return op & 7; }
+inline uint32_t OpRegHigh(uint32_t op) { return (op >> 9) & 7; }
+
 // Writes the low SZ bytes of v into a data register, keeping the rest.
 template <int SZ> inline void CpuWriteDn(uint32_t r, uint32_t v) {
   if constexpr (SZ == 4) REG_D(r) = v;

@@ -55,19 +55,19 @@ void CpuExceptionTrap(uint32_t vector) {
   CyclesLeft -= ExceptionCycles[vector];
 }
 
-void OpIllegal() { CpuExceptionIllegal(); }
-static void OpLine1010() { CpuException1010(); }
-static void OpLine1111() { CpuException1111(); }
-static void OpTrap() { CpuExceptionTrap(32 + (CpuState.OPCODE & 15)); }
-static void OpTrapv() {
+void OpIllegal(uint32_t) { CpuExceptionIllegal(); }
+static void OpLine1010(uint32_t) { CpuException1010(); }
+static void OpLine1111(uint32_t) { CpuException1111(); }
+static void OpTrap(uint32_t op) { CpuExceptionTrap(32 + (op & 15)); }
+static void OpTrapv(uint32_t) {
   if (CpuState.SR_V & 0x80) CpuExceptionTrap(7);
 }
 
 // CHK.W <ea>,Dx: the bound is always fetched and read; an out-of-range
 // value sets N from its sign and traps through vector 6.
-template <Ea M> static void OpChkW() {
-  const int32_t value = static_cast<int16_t>(REG_D((CpuState.OPCODE >> 9) & 7) & 0xFFFF);
-  const int32_t bound = static_cast<int16_t>(Operand<M, 2>(CpuState.OPCODE & 7).Read());
+template <Ea M> static void OpChkW(uint32_t op) {
+  const int32_t value = static_cast<int16_t>(REG_D((op >> 9) & 7) & 0xFFFF);
+  const int32_t bound = static_cast<int16_t>(Operand<M, 2>(op & 7).Read());
   if (value < 0 || value > bound) {
     CpuState.SR_N = value < 0 ? 0x80 : 0;
     CpuExceptionTrap(6);
@@ -75,7 +75,7 @@ template <Ea M> static void OpChkW() {
 }
 
 // CHK.L exists only on later models.
-static void OpChkL() { CpuExceptionIllegal(); }
+static void OpChkL(uint32_t) { CpuExceptionIllegal(); }
 
 static constexpr auto kEntries = JoinEntries(
     std::array<OpcodeMatchEntry, 5>{{

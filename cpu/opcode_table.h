@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <span>
 
-using OpcodeHandler = void (*)();
+// A handler gets the opcode word it was dispatched on (also in
+// CpuState.OPCODE, for the debugger and the exception code).
+using OpcodeHandler = void (*)(uint32_t opcode);
 
 // A word w belongs to the pattern when (w & mask) == match.
 struct OpcodeMatchEntry {
@@ -47,4 +49,4 @@ void OpcodeMap(OpcodeMapRow* rows, bool withLaterModel = true);
 const char* OpcodeFamily(const OpcodeMapRow& row);
 
 // Handlers every group may install or call.
-void OpIllegal();
+void OpIllegal(uint32_t opcode);

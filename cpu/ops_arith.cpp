@@ -15,9 +15,6 @@ namespace {
 
 enum class Arith { Add, Sub };
 
-inline uint32_t OpcodeRegLow() { return CpuState.OPCODE & 7; }
-inline uint32_t OpcodeRegHigh() { return (CpuState.OPCODE >> 9) & 7; }
-
 template <Arith OP, int SZ, bool EXT = false> inline uint32_t Apply(uint32_t s, uint32_t d) {
   if constexpr (OP == Arith::Add) return CpuFlagsAdd<SZ, EXT>(s, d);
   else return CpuFlagsSub<SZ, EXT>(s, d);
@@ -26,106 +23,106 @@ template <Arith OP, int SZ, bool EXT = false> inline uint32_t Apply(uint32_t s, 
 // ---- handlers ----------------------------------------------------------------
 
 // ADD/SUB <ea>,Dn
-template <Arith OP, int SZ, Ea M> void OpArithToDn() {
-  const uint32_t s = Operand<M, SZ>(OpcodeRegLow()).Read();
-  const uint32_t n = OpcodeRegHigh();
+template <Arith OP, int SZ, Ea M> void OpArithToDn(uint32_t op) {
+  const uint32_t s = Operand<M, SZ>(OpRegLow(op)).Read();
+  const uint32_t n = OpRegHigh(op);
   CpuWriteDn<SZ>(n, Apply<OP, SZ>(s, REG_D(n) & kSizeMask<SZ>));
 }
 
 // ADD/SUB Dn,<ea>
-template <Arith OP, int SZ, Ea M> void OpArithToEa() {
-  const Operand<M, SZ> dst(OpcodeRegLow());
+template <Arith OP, int SZ, Ea M> void OpArithToEa(uint32_t op) {
+  const Operand<M, SZ> dst(OpRegLow(op));
   const uint32_t d = dst.Read();
-  dst.Write(Apply<OP, SZ>(REG_D(OpcodeRegHigh()) & kSizeMask<SZ>, d));
+  dst.Write(Apply<OP, SZ>(REG_D(OpRegHigh(op)) & kSizeMask<SZ>, d));
 }
 
 // ADDX/SUBX Dy,Dx
-template <Arith OP, int SZ> void OpArithXReg() {
-  const uint32_t x = OpcodeRegHigh();
-  const uint32_t s = REG_D(OpcodeRegLow()) & kSizeMask<SZ>;
+template <Arith OP, int SZ> void OpArithXReg(uint32_t op) {
+  const uint32_t x = OpRegHigh(op);
+  const uint32_t s = REG_D(OpRegLow(op)) & kSizeMask<SZ>;
   CpuWriteDn<SZ>(x, Apply<OP, SZ, true>(s, REG_D(x) & kSizeMask<SZ>));
 }
 
 // ADDX/SUBX -(Ay),-(Ax): the source register steps first, so with x = y
 // the destination sits one operand below the source.
-template <Arith OP, int SZ, Ea MS, Ea MD> void OpArithXMem() {
-  const uint32_t s = Operand<MS, SZ>(OpcodeRegLow()).Read();
-  const Operand<MD, SZ> dst(OpcodeRegHigh());
+template <Arith OP, int SZ, Ea MS, Ea MD> void OpArithXMem(uint32_t op) {
+  const uint32_t s = Operand<MS, SZ>(OpRegLow(op)).Read();
+  const Operand<MD, SZ> dst(OpRegHigh(op));
   const uint32_t d = dst.Read();
   dst.Write(Apply<OP, SZ, true>(s, d));
 }
 
 // ADDI/SUBI #imm,<ea>: the immediate comes before the destination's own
 // extension words.
-template <Arith OP, int SZ, Ea M> void OpArithImm() {
+template <Arith OP, int SZ, Ea M> void OpArithImm(uint32_t op) {
   const uint32_t imm = Operand<Ea::Im, SZ>(0).a;
-  const Operand<M, SZ> dst(OpcodeRegLow());
+  const Operand<M, SZ> dst(OpRegLow(op));
   const uint32_t d = dst.Read();
   dst.Write(Apply<OP, SZ>(imm, d));
 }
 
 // Quick data 1-8 from bits 11-9, 0 meaning 8.
-inline uint32_t QuickData() { return ((OpcodeRegHigh() - 1) & 7) + 1; }
+inline uint32_t QuickData(uint32_t op) { return ((OpRegHigh(op) - 1) & 7) + 1; }
 
 // ADDQ/SUBQ #q,<ea>
-template <Arith OP, int SZ, Ea M> void OpArithQuick() {
-  const Operand<M, SZ> dst(OpcodeRegLow());
+template <Arith OP, int SZ, Ea M> void OpArithQuick(uint32_t op) {
+  const Operand<M, SZ> dst(OpRegLow(op));
   const uint32_t d = dst.Read();
-  dst.Write(Apply<OP, SZ>(QuickData(), d));
+  dst.Write(Apply<OP, SZ>(QuickData(op), d));
 }
 
 // ADDQ/SUBQ #q,An: the whole register, whatever the size, and no flags.
-template <Arith OP> void OpArithQuickAn() {
-  if constexpr (OP == Arith::Add) REG_A(OpcodeRegLow()) += QuickData();
-  else REG_A(OpcodeRegLow()) -= QuickData();
+template <Arith OP> void OpArithQuickAn(uint32_t op) {
+  if constexpr (OP == Arith::Add) REG_A(OpRegLow(op)) += QuickData(op);
+  else REG_A(OpRegLow(op)) -= QuickData(op);
 }
 
 // A word source of ADDA, SUBA and CMPA counts as its sign-extended long.
-template <int SZ, Ea M> inline uint32_t AddressSource() {
-  const uint32_t v = Operand<M, SZ>(OpcodeRegLow()).Read();
+template <int SZ, Ea M> inline uint32_t AddressSource(uint32_t op) {
+  const uint32_t v = Operand<M, SZ>(OpRegLow(op)).Read();
   if constexpr (SZ == 2) return SignExtend16(v);
   else return v;
 }
 
 // ADDA/SUBA <ea>,An: no flags. An is read after the source, which may have
 // stepped it.
-template <Arith OP, int SZ, Ea M> void OpArithA() {
-  const uint32_t v = AddressSource<SZ, M>();
-  if constexpr (OP == Arith::Add) REG_A(OpcodeRegHigh()) += v;
-  else REG_A(OpcodeRegHigh()) -= v;
+template <Arith OP, int SZ, Ea M> void OpArithA(uint32_t op) {
+  const uint32_t v = AddressSource<SZ, M>(op);
+  if constexpr (OP == Arith::Add) REG_A(OpRegHigh(op)) += v;
+  else REG_A(OpRegHigh(op)) -= v;
 }
 
 // CMP <ea>,Dn
-template <int SZ, Ea M> void OpCmp() {
-  const uint32_t s = Operand<M, SZ>(OpcodeRegLow()).Read();
-  CpuFlagsCmp<SZ>(s, REG_D(OpcodeRegHigh()) & kSizeMask<SZ>);
+template <int SZ, Ea M> void OpCmp(uint32_t op) {
+  const uint32_t s = Operand<M, SZ>(OpRegLow(op)).Read();
+  CpuFlagsCmp<SZ>(s, REG_D(OpRegHigh(op)) & kSizeMask<SZ>);
 }
 
 // CMPA <ea>,An: always a long compare.
-template <int SZ, Ea M> void OpCmpa() {
-  const uint32_t s = AddressSource<SZ, M>();
-  CpuFlagsCmp<4>(s, REG_A(OpcodeRegHigh()));
+template <int SZ, Ea M> void OpCmpa(uint32_t op) {
+  const uint32_t s = AddressSource<SZ, M>(op);
+  CpuFlagsCmp<4>(s, REG_A(OpRegHigh(op)));
 }
 
 // CMPM (Ay)+,(Ax)+: the source is stepped and read before Ax is taken.
-template <int SZ, Ea MS, Ea MD> void OpCmpm() {
-  const uint32_t s = Operand<MS, SZ>(OpcodeRegLow()).Read();
-  const uint32_t d = Operand<MD, SZ>(OpcodeRegHigh()).Read();
+template <int SZ, Ea MS, Ea MD> void OpCmpm(uint32_t op) {
+  const uint32_t s = Operand<MS, SZ>(OpRegLow(op)).Read();
+  const uint32_t d = Operand<MD, SZ>(OpRegHigh(op)).Read();
   CpuFlagsCmp<SZ>(s, d);
 }
 
 // CMPI #imm,<ea>
-template <int SZ, Ea M> void OpCmpi() {
+template <int SZ, Ea M> void OpCmpi(uint32_t op) {
   const uint32_t imm = Operand<Ea::Im, SZ>(0).a;
-  CpuFlagsCmp<SZ>(imm, Operand<M, SZ>(OpcodeRegLow()).Read());
+  CpuFlagsCmp<SZ>(imm, Operand<M, SZ>(OpRegLow(op)).Read());
 }
 
 // TST <ea>
-template <int SZ, Ea M> void OpTst() { CpuFlagsLogic<SZ>(Operand<M, SZ>(OpcodeRegLow()).Read()); }
+template <int SZ, Ea M> void OpTst(uint32_t op) { CpuFlagsLogic<SZ>(Operand<M, SZ>(OpRegLow(op)).Read()); }
 
 // NEG/NEGX <ea>: 0 - operand (- X).
-template <bool EXT, int SZ, Ea M> void OpNeg() {
-  const Operand<M, SZ> dst(OpcodeRegLow());
+template <bool EXT, int SZ, Ea M> void OpNeg(uint32_t op) {
+  const Operand<M, SZ> dst(OpRegLow(op));
   const uint32_t s = dst.Read();
   dst.Write(CpuFlagsSub<SZ, EXT>(s, 0));
 }

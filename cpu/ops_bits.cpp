@@ -15,10 +15,9 @@ struct Bset { static constexpr bool kWrites = true; static uint32_t Do(uint32_t 
 // A data register is a long operand; every other destination is a byte.
 template <Ea M> inline constexpr int kBitSize = M == Ea::Dn ? 4 : 1;
 
-template <class OP, bool STATIC, Ea M> void OpBit() {
+template <class OP, bool STATIC, Ea M> void OpBit(uint32_t op) {
   constexpr int SZ = kBitSize<M>;
-  const uint32_t op = CpuState.OPCODE;
-  // Taken before the destination changes, also when Dx is the destination.
+    // Taken before the destination changes, also when Dx is the destination.
   const uint32_t bit = STATIC ? CpuFetchWord() : REG_D((op >> 9) & 7);
   const Operand<M, SZ> d(op & 7);
   const uint32_t v = d.Read();

@@ -19,9 +19,9 @@ inline void EndSliceOnSelfJump() {
 }
 
 // Bcc/BRA/BSR with the displacement in the opcode's low byte.
-template <int CC> void OpBranchByte() {
+template <int CC> void OpBranchByte(uint32_t op) {
   TCpuState& s = CpuState;
-  const uint32_t disp = SignExtend8(s.OPCODE);
+  const uint32_t disp = SignExtend8(op);
   if constexpr (CC == kBsr) {
     CpuPushLong(s.PC);
     s.PC += disp;
@@ -35,7 +35,7 @@ template <int CC> void OpBranchByte() {
 
 // Bcc/BRA/BSR with a displacement word; a branch not taken skips the word
 // without reading it. BSR reads the word before it pushes.
-template <int CC> void OpBranchWord() {
+template <int CC> void OpBranchWord(uint32_t) {
   TCpuState& s = CpuState;
   const uint32_t base = s.PC;
   if constexpr (CC == kBsr) {
@@ -53,18 +53,18 @@ template <int CC> void OpBranchWord() {
 
 // Displacement byte 0xFF selects a 32-bit displacement on later models; the
 // 68000 has none.
-void OpBranchLong() { CpuExceptionIllegal(); }
+void OpBranchLong(uint32_t) { CpuExceptionIllegal(); }
 
 // DBcc Dn,d16: the counter is the low word of Dn, and the loop ends when it
 // has gone to -1. Neither exit reads the displacement word. DBF charges no
 // extras either way.
-template <int CC> void OpDbcc() {
+template <int CC> void OpDbcc(uint32_t op) {
   TCpuState& s = CpuState;
   if (CpuTestCondition<CC>()) {
     s.PC += 2;
     return;
   }
-  uint32_t& dn = REG_D(s.OPCODE & 7);
+  uint32_t& dn = REG_D(op & 7);
   const uint32_t counter = (dn - 1) & 0xFFFF;
   dn = (dn & 0xFFFF0000) | counter;
   if (counter == 0xFFFF) {
@@ -77,30 +77,30 @@ template <int CC> void OpDbcc() {
   }
 }
 
-template <Ea M> void OpJmp() {
-  CpuState.PC = Operand<M, 4>(CpuState.OPCODE & 7).a;
+template <Ea M> void OpJmp(uint32_t op) {
+  CpuState.PC = Operand<M, 4>(op & 7).a;
   EndSliceOnSelfJump();
 }
 
 // The target is computed (extension words fetched, registers read) before
 // the return address is pushed.
-template <Ea M> void OpJsr() {
-  const uint32_t target = Operand<M, 4>(CpuState.OPCODE & 7).a;
+template <Ea M> void OpJsr(uint32_t op) {
+  const uint32_t target = Operand<M, 4>(op & 7).a;
   CpuPushLong(CpuState.PC);
   CpuState.PC = target;
 }
 
-void OpRts() { CpuState.PC = CpuPullLong(); }
+void OpRts(uint32_t) { CpuState.PC = CpuPullLong(); }
 
-void OpRtr() {
+void OpRtr(uint32_t) {
   CpuSetCcr(CpuPullWord());
   CpuState.PC = CpuPullLong();
 }
 
-void OpNop() {}
+void OpNop(uint32_t) {}
 
 // Scc writes its byte without reading it first.
-template <int CC, Ea M> void OpScc() { Operand<M, 1>(CpuState.OPCODE & 7).Write(CpuTestCondition<CC>() ? 0xFF : 0x00); }
+template <int CC, Ea M> void OpScc(uint32_t op) { Operand<M, 1>(op & 7).Write(CpuTestCondition<CC>() ? 0xFF : 0x00); }
 
 // ---- patterns ------------------------------------------------------------------
 

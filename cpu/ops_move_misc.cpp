@@ -5,9 +5,6 @@
 
 namespace {
 
-inline uint32_t OpReg0() { return CpuState.OPCODE & 7; }
-inline uint32_t OpReg9() { return (CpuState.OPCODE >> 9) & 7; }
-
 // ---- MOVEM -----------------------------------------------------------------
 
 // The register list word comes first, before the mode's extension words.
@@ -20,9 +17,9 @@ template <int SZ> inline void MovemCharge(uint32_t list) {
 // Registers to memory. The -(An) form walks down from An, its list reversed
 // (bit 0 is A7), and stores An once at the end: a listed An is written with
 // its value before the instruction.
-template <Ea M, int SZ> void OpMovemToMem() {
+template <Ea M, int SZ> void OpMovemToMem(uint32_t op) {
   const uint32_t list = CpuFetchWord();
-  const uint32_t r = OpReg0();
+  const uint32_t r = OpRegLow(op);
   if constexpr (M == Ea::Apd) {
     uint32_t a = REG_A(r);
     for (uint32_t m = list; m; m &= m - 1) {
@@ -43,9 +40,9 @@ template <Ea M, int SZ> void OpMovemToMem() {
 // Memory to registers, D0 first. Words load sign-extended into the whole
 // register, data registers included. The (An)+ form stores An after the
 // loop, over any value loaded into it.
-template <Ea M, int SZ> void OpMovemToRegs() {
+template <Ea M, int SZ> void OpMovemToRegs(uint32_t op) {
   const uint32_t list = CpuFetchWord();
-  const uint32_t r = OpReg0();
+  const uint32_t r = OpRegLow(op);
   uint32_t a;
   if constexpr (M == Ea::Api) a = REG_A(r);
   else a = Operand<M, SZ>(r).a;
@@ -63,74 +60,74 @@ template <Ea M, int SZ> void OpMovemToRegs() {
 // Every other byte from d16(Ay) on, most significant first, each its own
 // byte access; the bytes in between are not touched. Loading a word keeps
 // the upper word of Dx. No flags change.
-template <int SZ, bool kToMemory> void OpMovep() {
-  uint32_t a = REG_A(OpReg0()) + SignExtend16(CpuFetchWord());
+template <int SZ, bool kToMemory> void OpMovep(uint32_t op) {
+  uint32_t a = REG_A(OpRegLow(op)) + SignExtend16(CpuFetchWord());
   if constexpr (kToMemory) {
-    const uint32_t dx = REG_D(OpReg9());
+    const uint32_t dx = REG_D(OpRegHigh(op));
     for (int shift = SZ * 8 - 8; shift >= 0; shift -= 8, a += 2) CpuWriteByte(a, dx >> shift);
   } else {
     uint32_t v = 0;
     for (int i = 0; i < SZ; ++i, a += 2) v = (v << 8) | CpuReadByte(a);
-    CpuWriteDn<SZ>(OpReg9(), v);
+    CpuWriteDn<SZ>(OpRegHigh(op), v);
   }
 }
 
 // ---- LEA, PEA, LINK, UNLK ----------------------------------------------------
 
-template <Ea M> void OpLea() { REG_A(OpReg9()) = Operand<M, 4>(OpReg0()).a; }
+template <Ea M> void OpLea(uint32_t op) { REG_A(OpRegHigh(op)) = Operand<M, 4>(OpRegLow(op)).a; }
 
 // The address is complete, on A7's old value, before the push.
-template <Ea M> void OpPea() { CpuPushLong(Operand<M, 4>(OpReg0()).a); }
+template <Ea M> void OpPea(uint32_t op) { CpuPushLong(Operand<M, 4>(OpRegLow(op)).a); }
 
 // The displacement is fetched after the stack write.
-void OpLink() {
-  uint32_t& an = REG_A(OpReg0());
+void OpLink(uint32_t op) {
+  uint32_t& an = REG_A(OpRegLow(op));
   CpuPushLong(an);
   an = REG_A(7);
   REG_A(7) += SignExtend16(CpuFetchWord());
 }
 // LINK A7 saves the lowered A7, the address it is written to.
-void OpLinkA7() {
+void OpLinkA7(uint32_t) {
   REG_A(7) -= 4;
   CpuWriteLong(REG_A(7), REG_A(7));
   REG_A(7) += SignExtend16(CpuFetchWord());
 }
 
-void OpUnlk() {
-  uint32_t& an = REG_A(OpReg0());
+void OpUnlk(uint32_t op) {
+  uint32_t& an = REG_A(OpRegLow(op));
   REG_A(7) = an;
   an = CpuPullLong();
 }
 // UNLK A7: the long read replaces A7; there is no step to make.
-void OpUnlkA7() { REG_A(7) = CpuReadLong(REG_A(7)); }
+void OpUnlkA7(uint32_t) { REG_A(7) = CpuReadLong(REG_A(7)); }
 
 // ---- EXG, SWAP, EXT ----------------------------------------------------------
 
 // X and Y are the REGS offsets of the two fields (0 data, 8 address).
-template <uint32_t X, uint32_t Y> void OpExg() {
-  uint32_t& x = CpuState.REGS[X + OpReg9()];
-  uint32_t& y = CpuState.REGS[Y + OpReg0()];
+template <uint32_t X, uint32_t Y> void OpExg(uint32_t op) {
+  uint32_t& x = CpuState.REGS[X + OpRegHigh(op)];
+  uint32_t& y = CpuState.REGS[Y + OpRegLow(op)];
   const uint32_t t = x;
   x = y;
   y = t;
 }
 
-void OpSwap() {
-  uint32_t& d = REG_D(OpReg0());
+void OpSwap(uint32_t op) {
+  uint32_t& d = REG_D(OpRegLow(op));
   d = (d >> 16) | (d << 16);
   CpuFlagsLogic<4>(d);
 }
 
 // Flags from the new low word only.
-void OpExtW() {
-  const uint32_t r = OpReg0();
+void OpExtW(uint32_t op) {
+  const uint32_t r = OpRegLow(op);
   const uint32_t w = SignExtend8(REG_D(r)) & 0xFFFF;
   CpuWriteDn<2>(r, w);
   CpuFlagsLogic<2>(w);
 }
 
-void OpExtL() {
-  uint32_t& d = REG_D(OpReg0());
+void OpExtL(uint32_t op) {
+  uint32_t& d = REG_D(OpRegLow(op));
   d = SignExtend16(d);
   CpuFlagsLogic<4>(d);
 }
@@ -138,15 +135,15 @@ void OpExtL() {
 // ---- CLR, TAS ------------------------------------------------------------------
 
 // CLR only writes: the operand is never read.
-template <int SZ, Ea M> void OpClr() {
-  Operand<M, SZ>(OpReg0()).Write(0);
+template <int SZ, Ea M> void OpClr(uint32_t op) {
+  Operand<M, SZ>(OpRegLow(op)).Write(0);
   CpuFlagsLogic<SZ>(0);
 }
 
 // One byte read and one byte write, not indivisible; the flags describe the
 // byte before bit 7 is set, and the write happens even when it was set.
-template <Ea M> void OpTas() {
-  const Operand<M, 1> o(OpReg0());
+template <Ea M> void OpTas(uint32_t op) {
+  const Operand<M, 1> o(OpRegLow(op));
   const uint32_t b = o.Read();
   CpuFlagsLogic<1>(b);
   o.Write(b | 0x80);

@@ -139,9 +139,8 @@ template <int SZ> inline void SetNZ(uint32_t r) {
 
 // Data register Dy (bits 2-0) by the count in bits 11-9: an immediate 1-8
 // (0 meaning 8), or Dx AND 63, charged at 2 cycles a bit.
-template <class K, int SZ, bool REG_COUNT> void OpShiftDn() {
-  const uint32_t op = CpuState.OPCODE;
-  const uint32_t y = op & 7;
+template <class K, int SZ, bool REG_COUNT> void OpShiftDn(uint32_t op) {
+    const uint32_t y = op & 7;
   const uint32_t d = REG_D(y) & kSizeMask<SZ>;
   uint32_t r;
   if constexpr (REG_COUNT) {
@@ -162,8 +161,8 @@ template <class K, int SZ, bool REG_COUNT> void OpShiftDn() {
 }
 
 // One memory word by one bit: a read, then a write to the same address.
-template <class K, Ea M> void OpShiftMem() {
-  const Operand<M, 2> d(CpuState.OPCODE & 7);
+template <class K, Ea M> void OpShiftMem(uint32_t op) {
+  const Operand<M, 2> d(op & 7);
   const uint32_t r = K::template Shift<2>(d.Read(), 1);
   d.Write(r);
   SetNZ<2>(r);

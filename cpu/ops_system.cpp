@@ -25,7 +25,7 @@ template <Bitwise OP> constexpr uint32_t Apply(uint32_t a, uint32_t b) {
 }
 
 // ORI/ANDI/EORI #imm to CCR (ToSr false) or to SR (ToSr true).
-template <Bitwise OP, bool ToSr> void OpBitwiseToSr() {
+template <Bitwise OP, bool ToSr> void OpBitwiseToSr(uint32_t) {
   if constexpr (ToSr) {
     if (PrivilegeViolation()) return;
     CpuSetSr(Apply<OP>(CpuGetSr(), CpuFetchWord()));
@@ -34,35 +34,35 @@ template <Bitwise OP, bool ToSr> void OpBitwiseToSr() {
   }
 }
 
-template <Ea M, bool ToSr> void OpMoveToSr() {
+template <Ea M, bool ToSr> void OpMoveToSr(uint32_t op) {
   if constexpr (ToSr) {
     if (PrivilegeViolation()) return;
-    CpuSetSr(Operand<M, 2>(CpuState.OPCODE & 7).Read());
+    CpuSetSr(Operand<M, 2>(op & 7).Read());
   } else {
-    CpuSetCcr(Operand<M, 2>(CpuState.OPCODE & 7).Read());
+    CpuSetCcr(Operand<M, 2>(op & 7).Read());
   }
 }
 
 // Not privileged on the 68000. The destination is written, never read.
-template <Ea M> void OpMoveFromSr() {
-  const Operand<M, 2> dst(CpuState.OPCODE & 7);
+template <Ea M> void OpMoveFromSr(uint32_t op) {
+  const Operand<M, 2> dst(op & 7);
   dst.Write(CpuGetSr());
 }
 
 // In supervisor mode the user stack pointer waits in bank slot 0.
-void OpMoveToUsp() {
+void OpMoveToUsp(uint32_t op) {
   if (PrivilegeViolation()) return;
-  CpuState.STACK_BANK[0] = REG_A(CpuState.OPCODE & 7);
+  CpuState.STACK_BANK[0] = REG_A(op & 7);
 }
 
-void OpMoveFromUsp() {
+void OpMoveFromUsp(uint32_t op) {
   if (PrivilegeViolation()) return;
-  REG_A(CpuState.OPCODE & 7) = CpuState.STACK_BANK[0];
+  REG_A(op & 7) = CpuState.STACK_BANK[0];
 }
 
 // The 68000 frame is the SR word and the PC long; no format word. PC is set
 // first so that an interrupt taken by the SR load returns to it.
-void OpRte() {
+void OpRte(uint32_t) {
   if (PrivilegeViolation()) return;
   const uint32_t sr = CpuPullWord();
   CpuState.PC = CpuPullLong();
@@ -72,7 +72,7 @@ void OpRte() {
 // Marks the processor stopped before loading SR, so an interrupt already
 // above the new mask is taken here and the stop does not happen. The slice
 // ends either way.
-void OpStop() {
+void OpStop(uint32_t) {
   if (PrivilegeViolation()) return;
   const uint32_t sr = CpuFetchWord();
   CpuState.STOPPED |= 1;
@@ -81,7 +81,7 @@ void OpStop() {
 }
 
 // Resets the board's devices only; the processor runs on.
-void OpReset() {
+void OpReset(uint32_t) {
   if (PrivilegeViolation()) return;
   BoardResetDevices();
   CyclesLeft -= CpuState.TIME_RESET;

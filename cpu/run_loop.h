@@ -39,7 +39,7 @@ template <bool kWatchPc, class AfterInstruction>
     s.PPC = s.PC;
     opcode = CpuFetchWord();
     s.OPCODE = opcode;
-    OpcodeJumpTable[opcode]();
+    OpcodeJumpTable[opcode](opcode);
     after();
     if (!ChargeCycles(OpcodeCycles[opcode])) break;
   } while (InstrToTick != 0 && (!kWatchPc || s.PC != TickAtPc));
