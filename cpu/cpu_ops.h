@@ -67,8 +67,10 @@ KORV_ALWAYS_INLINE uint32_t CpuPullWord() { REG_A(7) += 2; return CpuReadWord(RE
 KORV_ALWAYS_INLINE uint32_t CpuPullLong() { REG_A(7) += 4; return CpuReadLong(REG_A(7) - 4); }
 
 // Brief index extension word: register in bits 15-12, long index in bit 11,
-// bits 10-8 ignored, signed displacement in bits 7-0.
-inline uint32_t CpuDecodeIndexWord(uint32_t base) {
+// bits 10-8 ignored, signed displacement in bits 7-0. Forced inline: with a
+// real board's fetch inlined into it, the compiler would otherwise call it
+// from every indexed-mode handler.
+KORV_ALWAYS_INLINE uint32_t CpuDecodeIndexWord(uint32_t base) {
   uint32_t ext = CpuFetchWord();
   uint32_t index = CpuState.REGS[ext >> 12];
   if (!(ext & 0x800)) index = SignExtend16(index);

@@ -8,10 +8,12 @@ namespace {
 // ---- MOVEM -----------------------------------------------------------------
 
 // The register list word comes first, before the mode's extension words.
-// Both forms charge 4 (word) or 8 (long) cycles per register moved.
-template <int SZ> inline void MovemCharge(uint32_t list) {
+// Both forms charge 4 (word) or 8 (long) cycles per register moved, counted
+// from the bytes the loop stepped over (a population count of the list is a
+// library call on the baseline x86-64 target).
+template <int SZ> inline void MovemCharge(uint32_t bytes) {
   const int32_t scale = SZ == 2 ? CpuState.TIME_MOVEM_W_SCALE : CpuState.TIME_MOVEM_L_SCALE;
-  CyclesLeft -= static_cast<int32_t>(__builtin_popcount(list)) << scale;
+  CyclesLeft -= static_cast<int32_t>(bytes / SZ) << scale;
 }
 
 // Registers to memory. The -(An) form walks down from An, its list reversed
@@ -21,20 +23,23 @@ template <Ea M, int SZ> void OpMovemToMem(uint32_t op) {
   const uint32_t list = CpuFetchWord();
   const uint32_t r = OpRegLow(op);
   if constexpr (M == Ea::Apd) {
-    uint32_t a = REG_A(r);
+    const uint32_t start = REG_A(r);
+    uint32_t a = start;
     for (uint32_t m = list; m; m &= m - 1) {
       a -= SZ;
       CpuWrite<SZ>(a, CpuState.REGS[15 - __builtin_ctz(m)]);
     }
     REG_A(r) = a;
+    MovemCharge<SZ>(start - a);
   } else {
-    uint32_t a = Operand<M, SZ>(r).a;
+    const uint32_t start = Operand<M, SZ>(r).a;
+    uint32_t a = start;
     for (uint32_t m = list; m; m &= m - 1) {
       CpuWrite<SZ>(a, CpuState.REGS[__builtin_ctz(m)]);
       a += SZ;
     }
+    MovemCharge<SZ>(a - start);
   }
-  MovemCharge<SZ>(list);
 }
 
 // Memory to registers, D0 first. Words load sign-extended into the whole
@@ -43,16 +48,17 @@ template <Ea M, int SZ> void OpMovemToMem(uint32_t op) {
 template <Ea M, int SZ> void OpMovemToRegs(uint32_t op) {
   const uint32_t list = CpuFetchWord();
   const uint32_t r = OpRegLow(op);
-  uint32_t a;
-  if constexpr (M == Ea::Api) a = REG_A(r);
-  else a = Operand<M, SZ>(r).a;
+  uint32_t start;
+  if constexpr (M == Ea::Api) start = REG_A(r);
+  else start = Operand<M, SZ>(r).a;
+  uint32_t a = start;
   for (uint32_t m = list; m; m &= m - 1) {
     const uint32_t v = CpuRead<SZ>(a);
     CpuState.REGS[__builtin_ctz(m)] = SZ == 2 ? SignExtend16(v) : v;
     a += SZ;
   }
   if constexpr (M == Ea::Api) REG_A(r) = a;
-  MovemCharge<SZ>(list);
+  MovemCharge<SZ>(a - start);
 }
 
 // ---- MOVEP -----------------------------------------------------------------
