@@ -367,25 +367,39 @@ inline void TickSteps() {
 // ticks it skips, only the DUART timer's calls would do anything; they are
 // made up in one go whenever the timer's state is needed.
 //
-// InstrAtTick is InstrToTick as the last tick (or make-up) left it: the
-// instructions begun since, less the one whose tick was made, are the calls
-// owed.
+// InstrAtTick is InstrToTick as the last tick (or make-up) left it. The run
+// loop counts InstrToTick down as each instruction ends, so the calls owed
+// are the instructions ended since, less the one whose tick was made; inside
+// an instruction, the one under way had its tick too.
 int32_t InstrAtTick = 0;
+// Set while BoardTick runs.
+bool InTick = false;
+// Set while the board is ticked before every instruction: nothing is owed.
+bool TickingEveryInstruction = false;
 // Set when a tick is needed before the next instruction, while a tick runs.
 bool TickSoon = false;
 
+// Inside an instruction (a slice runs and its tick does not).
+inline bool InsideInstruction() { return InSlice && !InTick; }
+
+inline int32_t CallsOwed() { return InstrAtTick - InstrToTick - (InsideInstruction() ? 0 : 1); }
+
 void MakeUpTicks() {
-  const int32_t owed = InstrAtTick - InstrToTick - 1;
+  if (TickingEveryInstruction) return;
+  const int32_t owed = CallsOwed();
   if (owed > 0) [[unlikely]] DuartTimerAdvance(static_cast<uint32_t>(owed), 2);
-  InstrAtTick = InstrToTick + 1;
+  InstrAtTick = InstrToTick + (InsideInstruction() ? 0 : 1);
 }
 
 // Something changed that a tick must see before the next instruction: a
-// DUART access, an interrupt taken, a device reset.
+// DUART access, an interrupt taken, a device reset. Between slices the next
+// slice's first tick sees it.
 void TickBeforeNextInstruction() {
   MakeUpTicks();
-  InstrToTick = 0;
-  InstrAtTick = 1;
+  if (InsideInstruction()) {
+    InstrToTick = 1;
+    InstrAtTick = 1;
+  }
   TickSoon = true;
 }
 
@@ -406,9 +420,12 @@ constexpr int32_t kMaxInstructionsBetweenTicks = 1 << 24;
 void BoardMakeUpTicks() { MakeUpTicks(); }
 
 uint32_t BoardTimerCallsOwed() {
-  const int32_t owed = InstrAtTick - InstrToTick - 1;
+  if (TickingEveryInstruction) return 0;
+  const int32_t owed = CallsOwed();
   return owed > 0 ? static_cast<uint32_t>(owed) : 0;
 }
+
+namespace {
 
 // The tick the run loop calls: makes up the skipped ticks, makes this
 // instruction's, and asks for the next one where something can happen: the
@@ -416,7 +433,7 @@ uint32_t BoardTimerCallsOwed() {
 // which age the lamps, count the level-6 source and pulse the hoppers), an
 // instruction at the armed PC breakpoint, or the next instruction while the
 // level-5 request needs a look before every instruction.
-void BoardTick() {
+void Tick() {
   // Inside a slice, with instructions left before the tick asked for and
   // away from the PC breakpoint, the run loop stopped at a multiple of 1024
   // cycles: only the cycle gates can have work, and unless the level-6
@@ -447,11 +464,23 @@ void BoardTick() {
   InstrAtTick = instructions;
 }
 
+}  // namespace
+
+void BoardTick() {
+  InTick = true;
+  TickingEveryInstruction = false;
+  Tick();
+  InTick = false;
+}
+
 void BoardTickEveryInstruction() {
-  MakeUpTicks();
+  InTick = true;
+  MakeUpTicks();  // what a run with scheduled ticks left owed
+  TickingEveryInstruction = true;
   TickSteps();
   CpuTickAfter(1, INT32_MAX);
   InstrAtTick = 1;
+  InTick = false;
 }
 
 int32_t BoardIntAck(int32_t level) {

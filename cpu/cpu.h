@@ -35,16 +35,18 @@ extern int32_t CyclesRequested;
 // has the next tick come before the n-th instruction from here, or before the
 // first instruction that starts once c more cycles have been charged,
 // whichever comes first; the slice may end before either. Inside an
-// instruction, "here" is after it: setting InstrToTick to 0 has the tick
+// instruction, "here" is after it: setting InstrToTick to 1 has the tick
 // come before the next instruction.
 //
-// InstrToTick counts down as each instruction starts. CyclesHeld holds the
+// InstrToTick counts down as each instruction ends. CyclesHeld holds the
 // slice's cycles beyond the next tick, out of CyclesLeft, so the run loop
 // tests one count only.
 extern int32_t InstrToTick;
 extern int32_t CyclesHeld;
 // True while the tick before a slice's first instruction runs.
 extern bool SliceStarting;
+// True while a slice runs, its ticks included.
+extern bool InSlice;
 // The tick also comes before any instruction at this address, unless it is
 // kNoTickAtPc: for a breakpoint on the program counter.
 inline constexpr uint32_t kNoTickAtPc = 0xFFFFFFFF;

@@ -18,13 +18,16 @@
 #endif
 }
 
-// --InstrToTick as one decrement in memory: the compiler would carry the
-// value over the handler's call in a register and store it back.
-[[gnu::always_inline]] inline void CountInstruction() {
+// --InstrToTick; true when it reaches 0. On x86-64 one decrement in memory
+// whose flags decide, where the compiler would load, decrement, store and
+// test again.
+[[gnu::always_inline]] inline bool CountInstruction() {
 #if defined(__GNUC__) && defined(__x86_64__)
-  asm("decl %0" : "+m"(InstrToTick));
+  bool zero;
+  asm("decl %0" : "+m"(InstrToTick), "=@ccz"(zero));
+  return zero;
 #else
-  --InstrToTick;
+  return --InstrToTick == 0;
 #endif
 }
 
@@ -33,16 +36,21 @@
 template <bool kWatchPc, class AfterInstruction>
 [[gnu::always_inline]] inline void CpuRunToTick(AfterInstruction after) {
   TCpuState& s = CpuState;
-  uint32_t opcode;
-  do {
-    CountInstruction();
+  for (;;) {
     s.PPC = s.PC;
-    opcode = CpuFetchWord();
+    const uint32_t opcode = CpuFetchWord();
     s.OPCODE = opcode;
     OpcodeJumpTable[opcode](opcode);
     after();
-    if (!ChargeCycles(OpcodeCycles[opcode])) break;
-  } while (InstrToTick != 0 && (!kWatchPc || s.PC != TickAtPc));
+    const int32_t cycles = OpcodeCycles[opcode];
+    if (CountInstruction()) [[unlikely]] {
+      ChargeCycles(cycles);
+      return;
+    }
+    if (!ChargeCycles(cycles)) return;
+    if constexpr (kWatchPc)
+      if (s.PC == TickAtPc) return;
+  }
 }
 
 // One slice of `budget` cycles: the board's tick first, then instructions up
@@ -63,6 +71,7 @@ template <class Tick, class AfterInstruction>
   CyclesHeld = 0;
   s.INT_CYCLES = 0;
   SliceStarting = true;
+  InSlice = true;
   do {
     tick();
     SliceStarting = false;
@@ -73,6 +82,7 @@ template <class Tick, class AfterInstruction>
     CyclesLeft += CyclesHeld;
     CyclesHeld = 0;
   } while (CyclesLeft > 0);
+  InSlice = false;
   s.PPC = s.PC;
   CyclesLeft -= static_cast<int32_t>(s.INT_CYCLES);
   s.INT_CYCLES = 0;

@@ -8,6 +8,7 @@ int32_t CyclesRequested;
 int32_t InstrToTick;
 int32_t CyclesHeld;
 bool SliceStarting;
+bool InSlice;
 uint32_t TickAtPc = kNoTickAtPc;
 
 uint32_t CpuGetSr() {

@@ -154,7 +154,11 @@ const Program kPrograms[] = {
        Hopper1Motor = slice & 1;
      },
      -1, 0x480063},
-    {"board_irq", KORV_FIXTURE_DIR "/board_irq.bin", NoSetUp, [](int) {}, -1, 0x48000D},
+    {"board_irq", KORV_FIXTURE_DIR "/board_irq.bin", NoSetUp,
+     [](int slice) {
+       if (slice % 3 == 1) BoardReadByte(0x48000F);  // the counter read between slices, as a memory view does
+     },
+     -1, 0x48000D},
     {"demo", KORV_DEMO_IMAGE,
      [] {
        InputPorts[14] = 1;
