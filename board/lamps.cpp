@@ -174,20 +174,19 @@ void LampStrobe(uint32_t value) {
     SetLedDigits(s, LedData);
   }
   // Line by line in line order: a dark lamp comes on, every strobed timer is
-  // reloaded. The first few lines, which are all of them on most strobes,
-  // go one by one; the rest are reloaded at once unless a lamp among them
-  // comes on.
+  // reloaded. Four lines or fewer, as on most strobes, go one by one; more
+  // are reloaded at once unless a lamp among them comes on.
   int32_t* const row = LampTimers + 16 * s;
   uint32_t lines = static_cast<uint32_t>(LampData) & 0xFFFF;
-  auto strobeLine = [&] {
-    const int32_t line = std::countr_zero(lines);
-    if (row[line] == 0) LampOn(16 * s + line);
-    row[line] = kLampHoldSteps;
-    lines &= lines - 1;
-  };
-  for (int k = 0; k < 4 && lines; ++k) strobeLine();
-  if (lines && !ReloadLitLamps(row, lines))
-    while (lines) strobeLine();
+  uint32_t beyondFour = lines;
+  for (int k = 0; k < 4; ++k) beyondFour &= beyondFour - 1;
+  if (beyondFour == 0 || !ReloadLitLamps(row, lines)) {
+    for (; lines; lines &= lines - 1) {
+      const int32_t line = std::countr_zero(lines);
+      if (row[line] == 0) LampOn(16 * s + line);
+      row[line] = kLampHoldSteps;
+    }
+  }
   IoIndicators.Source = static_cast<uint16_t>(LampData);
   IoIndicators.Sink = static_cast<uint16_t>(1u << s);
 }

@@ -71,6 +71,31 @@ TEST_F(LampTest, HeldLampIsNotLitAgainAndGoesDarkAtItsLastAgeingStep) {
   EXPECT_EQ(lamp->State(), slOff);
 }
 
+// A strobe of few lines or of many: every strobed timer is reloaded, the
+// others age on, and only a dark lamp among them is lit.
+TEST_F(LampTest, StrobeReloadsEveryStrobedTimerAndLightsOnlyTheDarkOnes) {
+  const struct {
+    uint32_t lit, again;  // source lines of strobe 2, then of a second strobe
+  } cases[] = {{0x0003, 0x0003}, {0x000F, 0x000F}, {0x00FF, 0x00FF}, {0xFFFF, 0xFFFF},
+               {0x00FF, 0x01FF}, {0x0F0F, 0x0F0E}, {0x001F, 0x003F}};
+  for (const auto& c : cases) {
+    std::memset(LampTimers, 0, sizeof LampTimers);
+    TColorLamp* lamps[16];
+    for (int line = 0; line < 16; ++line) lamps[line] = AddColorLamp(32 + line);
+    BoardBindTables();
+    Strobe(2, c.lit);
+    Age(10);
+    for (TColorLamp* lamp : lamps) lamp->SetState(slOff);  // shows which get a LampOn now
+    Strobe(2, c.again);
+    for (int line = 0; line < 16; ++line) {
+      const bool strobed = c.again >> line & 1, wasLit = c.lit >> line & 1;
+      EXPECT_EQ(LampTimers[32 + line], strobed ? kLampHoldSteps : wasLit ? kLampHoldSteps - 10 : 0)
+          << std::hex << c.lit << " " << c.again << " line " << line;
+      EXPECT_EQ(lamps[line]->State(), strobed && !wasLit ? slLamp1 : slOff) << std::hex << c.again << " line " << line;
+    }
+  }
+}
+
 TEST_F(LampTest, ReelRowLampsOfEverySixReels) {
   TQORReel* reels[6];
   for (int r = 0; r < 6; ++r) reels[r] = AddReel(5 - r);  // table order differs from reel order
