@@ -94,9 +94,8 @@ uint32_t AlphaBlend(uint32_t unlit, uint32_t lit, int32_t brightness);
 // ---- 68681 DUART ------------------------------------------------------------------
 
 // Timer calls since the counter last moved, 0-15. Kept as the distance
-// below 16, so the step the tick makes before every instruction is one
-// add whose zero result says the counter moves; it reads and assigns as
-// the plain count.
+// below 16, so that one call is one add whose zero result says the counter
+// moves; it reads and assigns as the plain count.
 class TDuartDivider {
  public:
   constexpr operator uint32_t() const { return static_cast<uint32_t>(Left + 16); }

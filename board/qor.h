@@ -42,8 +42,9 @@ extern int32_t CoinReleaseCount;
 // ---- breakpoints -------------------------------------------------------------
 
 // -1 is disarmed and matches nothing. The memory breakpoint is compared by
-// every byte read and byte write; the PC breakpoint before every instruction.
-// A hit ends the slice after the instruction under way.
+// every byte read and byte write; the PC breakpoint before every instruction
+// (the run loop watches for it while it is armed). A hit ends the slice
+// after the instruction under way.
 extern int32_t MemBreakAddress;
 extern int32_t MemBreakHit;
 extern int32_t PcBreakAddress;

@@ -1,7 +1,7 @@
 // The run loop ticks the board only where something can happen. These runs
-// hold it against the same loop ticking the board before every instruction: the board programs and
-// the demo game, slice by slice, with the whole machine compared after every
-// instruction.
+// hold it against the same loop ticking the board before every instruction:
+// the board programs and the demo game, slice by slice, with the whole
+// machine compared after every instruction.
 #include <cstdio>
 #include <fstream>
 #include <functional>
