@@ -438,7 +438,7 @@ bool Level6Fired = false;
 
 void Level6Tick(uint32_t amount) {
   Level6Counter += amount;
-  if (Level6Counter <= 100) return;
+  if (Level6Counter <= kLevel6Count) return;
   Level6Counter = 0;
   if (Level6Fired) return;
   Level6Fired = true;

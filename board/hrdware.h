@@ -162,5 +162,8 @@ inline bool DuartIrqPending() { return (DuartState.ISR & DuartState.IMR) != 0; }
 
 extern uint32_t Level6Counter;
 extern bool Level6Fired;
-// Raises level 6 the first time the count passes 100; never again.
+// Raises level 6 the first time the count passes kLevel6Count; never again.
+inline constexpr uint32_t kLevel6Count = 100;
 void Level6Tick(uint32_t amount);
+// True when a count of 1 now raises level 6.
+inline bool Level6FiresNext() { return !Level6Fired && Level6Counter >= kLevel6Count; }

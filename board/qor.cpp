@@ -330,9 +330,16 @@ void AgeLamps() {
 #endif
 }
 
+// The cycle gates: hopper pulses at every multiple of 1024 cycles charged in
+// the slice, lamp ageing and the level-6 count at every multiple of 2048.
+constexpr int32_t kPulseGateMask = 0x3FF, kAgeGateMask = 0x7FF;
+
+// Cycles from `cycles` to the next multiple of 1024.
+inline int32_t CyclesToNextGate(int32_t cycles) { return ((cycles | kPulseGateMask) + 1) - cycles; }
+
 // Runs when the cycles charged in the slice are a multiple of 1024.
 void CycleGates(int32_t cycles) {
-  if ((cycles & 0x7FF) == 0) {
+  if ((cycles & kAgeGateMask) == 0) {
     AgeLamps();
     Level6Tick(1);
   }
@@ -355,7 +362,7 @@ inline void TickSteps() {
   DuartTimerTick(2);
   if (DuartIrqPending()) [[unlikely]] CpuSetIrq(5);
   const int32_t cycles = CpuCyclesRun();
-  if ((cycles & 0x3FF) == 0) [[unlikely]] CycleGates(cycles);
+  if ((cycles & kPulseGateMask) == 0) [[unlikely]] CycleGates(cycles);
   MemBreakHeld = 0;
   if (CpuState.PC == static_cast<uint32_t>(PcBreakAddress)) [[unlikely]]
     PcBreakMatch();
@@ -442,9 +449,9 @@ void Tick() {
   // others.
   if (InstrToTick > 0 && !SliceStarting && CpuState.PC != static_cast<uint32_t>(PcBreakAddress)) [[likely]] {
     const int32_t cycles = CpuCyclesRun();
-    if ((cycles & 0x7FF) != 0 || Level6Fired || Level6Counter < 100) {
-      if ((cycles & 0x3FF) == 0) CycleGates(cycles);
-      CpuTickAfter(InstrToTick, ((cycles | 0x3FF) + 1) - cycles);
+    if ((cycles & kAgeGateMask) != 0 || !Level6FiresNext()) {
+      if ((cycles & kPulseGateMask) == 0) CycleGates(cycles);
+      CpuTickAfter(InstrToTick, CyclesToNextGate(cycles));
       return;
     }
   }
@@ -460,7 +467,7 @@ void Tick() {
     if (toExpiry < static_cast<uint32_t>(instructions)) instructions = static_cast<int32_t>(toExpiry);
   }
   const int32_t cycles = CpuCyclesRun();
-  CpuTickAfter(instructions, ((cycles | 0x3FF) + 1) - cycles);
+  CpuTickAfter(instructions, CyclesToNextGate(cycles));
   InstrAtTick = instructions;
 }
 
