@@ -356,10 +356,13 @@ void CycleGates(int32_t cycles) {
   CpuEndSlice();
 }
 
+// Each call of the DUART timer moves its counter by this much.
+constexpr uint32_t kTimerStep = 2;
+
 // The board's work before one instruction, in its order: the DUART timer,
 // the level-5 request, the cycle gates, the breakpoints.
 inline void TickSteps() {
-  DuartTimerTick(2);
+  DuartTimerTick(kTimerStep);
   if (DuartIrqPending()) [[unlikely]] CpuSetIrq(5);
   const int32_t cycles = CpuCyclesRun();
   if ((cycles & kPulseGateMask) == 0) [[unlikely]] CycleGates(cycles);
@@ -389,12 +392,15 @@ bool TickSoon = false;
 // Inside an instruction (a slice runs and its tick does not).
 inline bool InsideInstruction() { return InSlice && !InTick; }
 
-inline int32_t CallsOwed() { return InstrAtTick - InstrToTick - (InsideInstruction() ? 0 : 1); }
+inline uint32_t CallsOwed() {
+  if (TickingEveryInstruction) return 0;
+  const int32_t owed = InstrAtTick - InstrToTick - (InsideInstruction() ? 0 : 1);
+  return owed > 0 ? static_cast<uint32_t>(owed) : 0;
+}
 
 void MakeUpTicks() {
   if (TickingEveryInstruction) return;
-  const int32_t owed = CallsOwed();
-  if (owed > 0) [[unlikely]] DuartTimerAdvance(static_cast<uint32_t>(owed), 2);
+  if (const uint32_t owed = CallsOwed()) [[unlikely]] DuartTimerAdvance(owed, kTimerStep);
   InstrAtTick = InstrToTick + (InsideInstruction() ? 0 : 1);
 }
 
@@ -426,11 +432,7 @@ constexpr int32_t kMaxInstructionsBetweenTicks = 1 << 24;
 
 void BoardMakeUpTicks() { MakeUpTicks(); }
 
-uint32_t BoardTimerCallsOwed() {
-  if (TickingEveryInstruction) return 0;
-  const int32_t owed = CallsOwed();
-  return owed > 0 ? static_cast<uint32_t>(owed) : 0;
-}
+uint32_t BoardTimerCallsOwed() { return CallsOwed(); }
 
 namespace {
 
@@ -463,7 +465,7 @@ void Tick() {
   if (TickSoon || Level5NeedsRequest()) {
     instructions = 1;
   } else {
-    const uint32_t toExpiry = DuartCallsToExpiry(2);
+    const uint32_t toExpiry = DuartCallsToExpiry(kTimerStep);
     if (toExpiry < static_cast<uint32_t>(instructions)) instructions = static_cast<int32_t>(toExpiry);
   }
   const int32_t cycles = CpuCyclesRun();
