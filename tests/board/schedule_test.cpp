@@ -240,15 +240,17 @@ TEST_P(ScheduledTick, SameMachineAfterEveryInstruction) {
   const int32_t pcBreak = program.pcBreak != -1 ? program.pcBreak : PcAfter(program, 5000);
   for (const bool armed : {false, true}) {
     // Over the three speeds and both settings, each program runs more than a
-    // million instructions.
-    const RunPlan run{budget, armed, armed ? 150000 : 300000, armed ? 150000 : 300000};
+    // million instructions. A slice at speed 1 is ended after an eighth of
+    // them, so that the breakpoints are armed in a later slice.
+    const int64_t instructions = armed ? 150000 : 300000;
+    const RunPlan run{budget, armed, instructions, budget >= 1000000 ? instructions / 8 : INT64_MAX};
     std::vector<Digest> reference;
-    std::vector<int> slices;
+    int slices = 0;
     RunProgram(program, run, pcBreak,
                [](int32_t b, auto after) { CpuRunSlice(b, BoardTickEveryInstruction, after); },
                [&](const Digest& d, int slice) {
                  reference.push_back(d);
-                 if (slices.size() <= static_cast<size_t>(slice)) slices.push_back(static_cast<int>(reference.size()));
+                 slices = slice + 1;
                });
     size_t at = 0;
     bool diverged = false;
@@ -270,8 +272,8 @@ TEST_P(ScheduledTick, SameMachineAfterEveryInstruction) {
                                    });
     EXPECT_EQ(at, reference.size()) << program.name;
     EXPECT_GE(ran, run.instructions) << program.name << " stopped early";
-    std::printf("%s budget %d %s: %lld instructions, %zu slices\n", program.name, budget,
-                armed ? "armed" : "disarmed", static_cast<long long>(ran), slices.size());
+    std::printf("%s budget %d %s: %lld instructions, %d slices\n", program.name, budget,
+                armed ? "armed" : "disarmed", static_cast<long long>(ran), slices);
   }
   if (std::string(program.name) == "board_irq") {  // the edges it is there for did come
     EXPECT_EQ(BoardReadWord(0x40001E), 0u) << "unexpected exception";
