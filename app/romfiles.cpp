@@ -64,6 +64,7 @@ bool LoadProgramROMs(const QStringList& names) {
   } else if (!even.empty()) {
     std::memcpy(RomImage, even.data(), even.size());
   }
+  BoardRomChanged();
   Prog1FileName = names[0];
   Prog2FileName = pair ? names[1] : QString();
   CpuReset();

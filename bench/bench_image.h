@@ -20,6 +20,7 @@ inline bool LoadBenchImage(const char* path) {
   BoardCreateImages();
   std::memset(RamImage, 0, kRamImageSize);
   std::copy(image.begin(), image.end(), RomImage);
+  BoardRomChanged();
   InputPorts[14] = 1;
   InputPorts[9] = 0xFF;
   return true;

@@ -34,6 +34,7 @@ bool LoadProgram() {
   std::memset(RomImage, 0, kRomImageSize);
   std::memset(RamImage, 0, kRamImageSize);
   std::copy(image.begin(), image.end(), RomImage);
+  BoardRomChanged();
   ProgramLoaded = true;
   CpuReset();
   for (int i = 0; i < 20; ++i) CpuRun(kSliceCycles);  // past the set-up, into the attract loop

@@ -22,6 +22,12 @@
 namespace {
 alignas(64) uint8_t RomStorage[kRomImageSize];
 alignas(64) uint8_t RamStorage[kRamImageSize];
+// The word at every byte address below RAM, in host order, made from
+// RomStorage by BoardRomChanged: a word read of ROM (every opcode and most
+// extension words) is then one load, where the big-endian bytes would take
+// a load and two more instructions. Odd addresses have their word too, so
+// no read needs a test first.
+alignas(64) uint16_t RomWords[kRamBase];
 }  // namespace
 
 uint8_t* RomImage = nullptr;
@@ -32,8 +38,17 @@ void BoardCreateImages() {
   if (RomImage) return;
   std::memset(RomStorage, 0, sizeof RomStorage);
   std::memset(RamStorage, 0, sizeof RamStorage);
+  std::memset(RomWords, 0, sizeof RomWords);
   RomImage = RomStorage;
   RamImage = RamStorage;
+}
+
+void BoardRomChanged(uint32_t first, uint32_t count) {
+  // The word at first - 1 holds the first byte too.
+  const uint32_t begin = first > 0 ? first - 1 : 0;
+  const uint32_t end = first + count < kRamBase ? first + count : kRamBase;
+  for (uint32_t a = begin; a < end; ++a)
+    RomWords[a] = static_cast<uint16_t>(RomStorage[a] << 8 | RomStorage[a + 1]);
 }
 
 // ---- board state ---------------------------------------------------------------
@@ -239,7 +254,7 @@ uint32_t BoardReadByte(uint32_t a) {
 // end as byte reads there would: from the ROM buffer. No path makes a call,
 // so a handler with one of these inlined needs no registers saved.
 [[gnu::always_inline]] uint32_t BoardReadWord(uint32_t a) {
-  if (a < kRamBase) return Be16(RomStorage + a);
+  if (a < kRamBase) return RomWords[a];
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize - 1) return Be16(RamStorage + o);
   if (o != kRamImageSize - 1) return a & 0xFFFF;

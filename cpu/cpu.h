@@ -6,12 +6,12 @@
 struct TCpuState {
   uint32_t CPU_TYPE;
   uint32_t REGS[16];  // D0-D7, A0-A7; A7 is always the active stack pointer
-  uint32_t PPC;       // address of the instruction under way
+  uint32_t PPC;       // address of the last instruction, once a slice has ended
   uint32_t PC;
   uint32_t STACK_BANK[7];  // slot 0 USP, 4 ISP, 6 MSP
   uint32_t VBR;
   uint32_t SFC, DFC, CACR, CAAR;
-  uint32_t OPCODE;
+  uint32_t OPCODE;    // opcode word of the last instruction, once a slice has ended
   // Status register, unpacked. X and C are bit 8, N and V bit 7, Z is set
   // when SR_NOT_Z is 0; the other bits of these five fields are noise.
   uint32_t SR_T1, SR_T0, SR_S, SR_M, SR_X, SR_N, SR_NOT_Z, SR_V, SR_C, SR_INT_MASK;

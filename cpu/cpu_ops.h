@@ -192,10 +192,11 @@ template <int SZ> inline void CpuFlagsLogic(uint32_t res) {
 uint32_t CpuExceptionBegin();
 void CpuPushFrame(uint32_t pc, uint32_t sr);
 void CpuJumpVector(uint32_t vector);
-void CpuExceptionIllegal();
-void CpuExceptionPrivilege();
-void CpuException1010();
-void CpuException1111();
+// These take the opcode word of the instruction that raises them.
+void CpuExceptionIllegal(uint32_t opcode);
+void CpuExceptionPrivilege(uint32_t opcode);
+void CpuException1010(uint32_t opcode);
+void CpuException1111(uint32_t opcode);
 void CpuExceptionTrap(uint32_t vector);
 
 // ---- pattern lists -------------------------------------------------------------

@@ -36,17 +36,20 @@ void CpuJumpVector(uint32_t vector) { CpuState.PC = CpuReadLong(CpuState.VBR + 4
 
 // Vectors 4, 8, 10 and 11 replace the instruction's base cycles: charge the
 // difference now, since the run loop still subtracts the base afterwards.
-static void ExceptionReplacingCycles(uint32_t vector, uint32_t stackedPc) {
+// They are raised before anything past the opcode word is fetched, so the
+// instruction's own address is PC - 2 (the run loop's PPC, which it stores
+// only when the slice ends).
+static void ExceptionReplacingCycles(uint32_t vector, uint32_t opcode) {
   const uint32_t sr = CpuExceptionBegin();
-  CpuPushFrame(stackedPc, sr);
+  CpuPushFrame(CpuState.PC - 2, sr);
   CpuJumpVector(vector);
-  CyclesLeft -= static_cast<int32_t>(ExceptionCycles[vector]) - static_cast<int32_t>(OpcodeCycles[CpuState.OPCODE]);
+  CyclesLeft -= static_cast<int32_t>(ExceptionCycles[vector]) - static_cast<int32_t>(OpcodeCycles[opcode & 0xFFFF]);
 }
 
-void CpuExceptionIllegal() { ExceptionReplacingCycles(4, CpuState.PPC); }
-void CpuExceptionPrivilege() { ExceptionReplacingCycles(8, CpuState.PPC); }
-void CpuException1010() { ExceptionReplacingCycles(10, CpuState.PC - 2); }
-void CpuException1111() { ExceptionReplacingCycles(11, CpuState.PC - 2); }
+void CpuExceptionIllegal(uint32_t opcode) { ExceptionReplacingCycles(4, opcode); }
+void CpuExceptionPrivilege(uint32_t opcode) { ExceptionReplacingCycles(8, opcode); }
+void CpuException1010(uint32_t opcode) { ExceptionReplacingCycles(10, opcode); }
+void CpuException1111(uint32_t opcode) { ExceptionReplacingCycles(11, opcode); }
 
 void CpuExceptionTrap(uint32_t vector) {
   const uint32_t sr = CpuExceptionBegin();
@@ -55,9 +58,9 @@ void CpuExceptionTrap(uint32_t vector) {
   CyclesLeft -= ExceptionCycles[vector];
 }
 
-void OpIllegal(uint32_t) { CpuExceptionIllegal(); }
-static void OpLine1010(uint32_t) { CpuException1010(); }
-static void OpLine1111(uint32_t) { CpuException1111(); }
+void OpIllegal(uint32_t op) { CpuExceptionIllegal(op); }
+static void OpLine1010(uint32_t op) { CpuException1010(op); }
+static void OpLine1111(uint32_t op) { CpuException1111(op); }
 static void OpTrap(uint32_t op) { CpuExceptionTrap(32 + (op & 15)); }
 static void OpTrapv(uint32_t) {
   if (CpuState.SR_V & 0x80) CpuExceptionTrap(7);
@@ -75,7 +78,7 @@ template <Ea M> static void OpChkW(uint32_t op) {
 }
 
 // CHK.L exists only on later models.
-static void OpChkL(uint32_t) { CpuExceptionIllegal(); }
+static void OpChkL(uint32_t op) { CpuExceptionIllegal(op); }
 
 static constexpr auto kEntries = JoinEntries(
     std::array<OpcodeMatchEntry, 5>{{

@@ -38,12 +38,8 @@ template <int SZ, bool EXT> inline void StoreZ(uint32_t r) {
 template <int SZ> inline uint32_t SubNvc(uint32_t s, uint32_t d, uint64_t wide) {
   const uint32_t r = static_cast<uint32_t>(wide);
   CpuState.SR_V = ((s ^ d) & (r ^ d)) >> kToBit7<SZ>;
-  if constexpr (SZ == 4) {
-    CpuState.SR_N = r >> kToBit7<SZ>;
-    CpuState.SR_C = static_cast<uint32_t>(wide >> kToBit7<SZ>);
-  } else {
-    CpuState.SR_N = CpuState.SR_C = r >> kToBit7<SZ>;
-  }
+  // One shift for all three sizes: bit 7 is the result's sign, bit 8 the borrow.
+  CpuState.SR_N = CpuState.SR_C = static_cast<uint32_t>((SZ == 4 ? wide : r) >> kToBit7<SZ>);
   return CpuState.SR_C;
 }
 
@@ -54,12 +50,10 @@ template <int SZ, bool EXT = false> inline uint32_t CpuFlagsAdd(uint32_t s, uint
   const uint64_t wide = uint64_t{s} + d + flags_detail::ExtendIn<EXT>();
   const uint32_t r = static_cast<uint32_t>(wide);
   CpuState.SR_V = ((s ^ r) & (d ^ r)) >> kToBit7<SZ>;
-  if constexpr (SZ == 4) {
-    CpuState.SR_N = r >> kToBit7<SZ>;
-    CpuState.SR_C = CpuState.SR_X = static_cast<uint32_t>(wide >> kToBit7<SZ>);
-  } else {  // the carry is bit 8 or 16 of the 32-bit sum: one shift gives N, C and X
-    CpuState.SR_N = CpuState.SR_C = CpuState.SR_X = r >> kToBit7<SZ>;
-  }
+  // One shift gives N (bit 7, the result's sign) and C and X (bit 8, the
+  // carry): for bytes and words the carry is bit 8 or 16 of the 32-bit sum,
+  // for longs bit 32 of the 64-bit one.
+  CpuState.SR_N = CpuState.SR_C = CpuState.SR_X = static_cast<uint32_t>((SZ == 4 ? wide : r) >> kToBit7<SZ>);
   flags_detail::StoreZ<SZ, EXT>(r);
   return r;
 }

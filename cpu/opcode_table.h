@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-// A handler gets the opcode word it was dispatched on (also in
-// CpuState.OPCODE, for the debugger and the exception code).
+// A handler gets the opcode word it was dispatched on; its own address is
+// PC - 2 when it starts. (CpuState.OPCODE and PPC are set when a slice ends.)
 using OpcodeHandler = void (*)(uint32_t opcode);
 
 // A word w belongs to the pattern when (w & mask) == match.

@@ -13,9 +13,10 @@ constexpr int kBra = 0;
 constexpr int kBsr = 1;
 
 // A BRA or JMP onto its own opcode is a program waiting for an interrupt:
-// end the slice so the host gets the time back.
-inline void EndSliceOnSelfJump() {
-  if (CpuState.PC == CpuState.PPC) CpuEndSlice();
+// end the slice so the host gets the time back. `start` is the address of
+// the branch's opcode word: the PC the handler began with, less 2.
+inline void EndSliceOnSelfJump(uint32_t start) {
+  if (CpuState.PC == start) CpuEndSlice();
 }
 
 // Bcc/BRA/BSR with the displacement in the opcode's low byte.
@@ -26,8 +27,9 @@ template <int CC> void OpBranchByte(uint32_t op) {
     CpuPushLong(s.PC);
     s.PC += disp;
   } else if (CpuTestCondition<CC>()) {
+    const uint32_t start = s.PC - 2;
     s.PC += disp;
-    if constexpr (CC == kBra) EndSliceOnSelfJump();
+    if constexpr (CC == kBra) EndSliceOnSelfJump(start);
   } else {
     CyclesLeft -= s.TIME_BCC_BYTE_FALL;
   }
@@ -44,7 +46,7 @@ template <int CC> void OpBranchWord(uint32_t) {
     s.PC = base + disp;
   } else if (CpuTestCondition<CC>()) {
     s.PC = base + SignExtend16(CpuFetchWord());
-    if constexpr (CC == kBra) EndSliceOnSelfJump();
+    if constexpr (CC == kBra) EndSliceOnSelfJump(base - 2);
   } else {
     s.PC += 2;
     CyclesLeft -= s.TIME_BCC_WORD_FALL;
@@ -53,7 +55,7 @@ template <int CC> void OpBranchWord(uint32_t) {
 
 // Displacement byte 0xFF selects a 32-bit displacement on later models; the
 // 68000 has none.
-void OpBranchLong(uint32_t) { CpuExceptionIllegal(); }
+void OpBranchLong(uint32_t op) { CpuExceptionIllegal(op); }
 
 // DBcc Dn,d16: the counter is the low word of Dn, and the loop ends when it
 // has gone to -1. Neither exit reads the displacement word. DBF charges no
@@ -78,8 +80,9 @@ template <int CC> void OpDbcc(uint32_t op) {
 }
 
 template <Ea M> void OpJmp(uint32_t op) {
+  const uint32_t start = CpuState.PC - 2;
   CpuState.PC = Operand<M, 4>(op & 7).a;
-  EndSliceOnSelfJump();
+  EndSliceOnSelfJump(start);
 }
 
 // The target is computed (extension words fetched, registers read) before

@@ -19,14 +19,14 @@ enum class Fault { Illegal, LineF };
 // Match is the pattern's own match word, which makes each handler distinct.
 // The operations themselves never run here: a model that passes the gate is
 // never selected, so that branch raises the same exception.
-template <uint8_t Gate, Fault F, uint32_t Match> void OpLaterModel(uint32_t) {
+template <uint8_t Gate, Fault F, uint32_t Match> void OpLaterModel(uint32_t op) {
   static_assert(Match <= 0xFFFF);
-  if constexpr (F == Fault::LineF) CpuException1111();
-  else CpuExceptionIllegal();
+  if constexpr (F == Fault::LineF) CpuException1111(op);
+  else CpuExceptionIllegal(op);
 }
 
 // BKPT has no gate: it is the illegal-instruction exception on every model.
-void OpBkpt(uint32_t) { CpuExceptionIllegal(); }
+void OpBkpt(uint32_t op) { CpuExceptionIllegal(op); }
 
 template <uint8_t Gate, uint32_t Base, Ea M> constexpr OpcodeMatchEntry ModeEntry(const char* family) {
   return EaEntry(OpLaterModel<Gate, Fault::Illegal, Base | EaField(M).match>, 0xFFC0, Base, M, 0, family);

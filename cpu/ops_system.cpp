@@ -10,9 +10,9 @@
 namespace {
 
 // True (after raising the exception) when the processor is in user mode.
-inline bool PrivilegeViolation() {
+inline bool PrivilegeViolation(uint32_t op) {
   if (CpuState.SR_S) return false;
-  CpuExceptionPrivilege();
+  CpuExceptionPrivilege(op);
   return true;
 }
 
@@ -25,9 +25,9 @@ template <Bitwise OP> constexpr uint32_t Apply(uint32_t a, uint32_t b) {
 }
 
 // ORI/ANDI/EORI #imm to CCR (ToSr false) or to SR (ToSr true).
-template <Bitwise OP, bool ToSr> void OpBitwiseToSr(uint32_t) {
+template <Bitwise OP, bool ToSr> void OpBitwiseToSr([[maybe_unused]] uint32_t op) {
   if constexpr (ToSr) {
-    if (PrivilegeViolation()) return;
+    if (PrivilegeViolation(op)) return;
     CpuSetSr(Apply<OP>(CpuGetSr(), CpuFetchWord()));
   } else {
     CpuSetCcr(Apply<OP>(CpuGetSr() & 0x1F, CpuFetchWord()));
@@ -36,7 +36,7 @@ template <Bitwise OP, bool ToSr> void OpBitwiseToSr(uint32_t) {
 
 template <Ea M, bool ToSr> void OpMoveToSr(uint32_t op) {
   if constexpr (ToSr) {
-    if (PrivilegeViolation()) return;
+    if (PrivilegeViolation(op)) return;
     CpuSetSr(Operand<M, 2>(op & 7).Read());
   } else {
     CpuSetCcr(Operand<M, 2>(op & 7).Read());
@@ -51,19 +51,19 @@ template <Ea M> void OpMoveFromSr(uint32_t op) {
 
 // In supervisor mode the user stack pointer waits in bank slot 0.
 void OpMoveToUsp(uint32_t op) {
-  if (PrivilegeViolation()) return;
+  if (PrivilegeViolation(op)) return;
   CpuState.STACK_BANK[0] = REG_A(op & 7);
 }
 
 void OpMoveFromUsp(uint32_t op) {
-  if (PrivilegeViolation()) return;
+  if (PrivilegeViolation(op)) return;
   REG_A(op & 7) = CpuState.STACK_BANK[0];
 }
 
 // The 68000 frame is the SR word and the PC long; no format word. PC is set
 // first so that an interrupt taken by the SR load returns to it.
-void OpRte(uint32_t) {
-  if (PrivilegeViolation()) return;
+void OpRte(uint32_t op) {
+  if (PrivilegeViolation(op)) return;
   const uint32_t sr = CpuPullWord();
   CpuState.PC = CpuPullLong();
   CpuSetSr(sr);
@@ -72,8 +72,8 @@ void OpRte(uint32_t) {
 // Marks the processor stopped before loading SR, so an interrupt already
 // above the new mask is taken here and the stop does not happen. The slice
 // ends either way.
-void OpStop(uint32_t) {
-  if (PrivilegeViolation()) return;
+void OpStop(uint32_t op) {
+  if (PrivilegeViolation(op)) return;
   const uint32_t sr = CpuFetchWord();
   CpuState.STOPPED |= 1;
   CpuSetSr(sr);
@@ -81,8 +81,8 @@ void OpStop(uint32_t) {
 }
 
 // Resets the board's devices only; the processor runs on.
-void OpReset(uint32_t) {
-  if (PrivilegeViolation()) return;
+void OpReset(uint32_t op) {
+  if (PrivilegeViolation(op)) return;
   BoardResetDevices();
   CyclesLeft -= CpuState.TIME_RESET;
 }

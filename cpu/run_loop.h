@@ -33,23 +33,33 @@
 
 // Instructions up to the next tick: InstrToTick run out, the cycles before
 // the tick spent, or, when watching, the program counter at TickAtPc.
+//
+// The handlers get the opcode word as their argument and find their own
+// address at PC - 2, so the loop stores the instruction's address (PPC) and
+// opcode word (OPCODE) only when it stops: between slices the debugger sees
+// them as before, and no instruction pays for the two stores.
 template <bool kWatchPc, class AfterInstruction>
 [[gnu::always_inline]] inline void CpuRunToTick(AfterInstruction after) {
   TCpuState& s = CpuState;
   for (;;) {
-    s.PPC = s.PC;
-    const uint32_t opcode = CpuFetchWord();
-    s.OPCODE = opcode;
-    OpcodeJumpTable[opcode](opcode);
-    after();
+    const size_t opcode = CpuFetchWord();  // a word: as wide as an index, for the compiler
     const int32_t cycles = OpcodeCycles[opcode];
+    OpcodeJumpTable[opcode](static_cast<uint32_t>(opcode));
+    after();
     if (CountInstruction()) [[unlikely]] {
       ChargeCycles(cycles);
+      s.OPCODE = static_cast<uint32_t>(opcode);
       return;
     }
-    if (!ChargeCycles(cycles)) return;
+    if (!ChargeCycles(cycles)) {
+      s.OPCODE = static_cast<uint32_t>(opcode);
+      return;
+    }
     if constexpr (kWatchPc)
-      if (s.PC == TickAtPc) return;
+      if (s.PC == TickAtPc) {
+        s.OPCODE = static_cast<uint32_t>(opcode);
+        return;
+      }
   }
 }
 

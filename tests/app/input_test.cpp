@@ -47,6 +47,7 @@ class InputTest : public ::testing::Test {
     ASSERT_TRUE(f) << "fixture input_echo.bin missing";
     const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     std::copy(image.begin(), image.end(), RomImage);
+    BoardRomChanged();
     std::memset(&CpuState, 0, sizeof CpuState);
     CpuReset();
     ProgramLoaded = true;
@@ -482,6 +483,7 @@ TEST(InputOnLayoutFile, KeyAndMouseReachTheProgram) {
   ASSERT_TRUE(f);
   const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   std::copy(image.begin(), image.end(), RomImage);
+  BoardRomChanged();
   std::memset(&CpuState, 0, sizeof CpuState);
   CpuReset();
   ProgramLoaded = true;

@@ -15,6 +15,7 @@ inline void RestoreBoardStartState() {
   BoardMakeUpTicks();  // nothing of a previous test's run is owed to the timer below
   BoardCreateImages();
   std::memset(RomImage, 0, kRomImageSize);
+  BoardRomChanged();
   std::memset(RamImage, 0, kRamImageSize);
   const int32_t inputs[kInputCells] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                        0x00, 0x00, 0xFF, 0x39, 9,    0xFF, 2,    100};
@@ -72,10 +73,12 @@ class BoardTest : public ::testing::Test {
   }
 
   static void PokeRom(uint32_t a, std::initializer_list<uint16_t> words) {
+    const uint32_t first = a;
     for (uint16_t w : words) {
       RomImage[a++] = static_cast<uint8_t>(w >> 8);
       RomImage[a++] = static_cast<uint8_t>(w);
     }
+    BoardRomChanged(first, a - first);
   }
   static void PokeRomLong(uint32_t a, uint32_t v) { PokeRom(a, {static_cast<uint16_t>(v >> 16), static_cast<uint16_t>(v)}); }
 

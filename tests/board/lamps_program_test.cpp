@@ -41,6 +41,7 @@ class LampsProgramTest : public PanelBoardTest {
     const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ASSERT_LT(image.size(), 0x1000u);
     std::copy(image.begin(), image.end(), RomImage);
+    BoardRomChanged();
     CpuReset();
   }
 };

@@ -16,6 +16,7 @@ class MemoryMapTest : public BoardTest {
     for (uint32_t a : {0x000010u, 0x3FFFFFu, 0x400000u, 0x404000u, 0x404001u, 0x404002u, 0x47FFFFu, 0x480036u,
                        0x480040u, 0x480042u, 0x48005Fu, 0x480068u, 0x480080u, 0x480081u, 0x480084u})
       RomImage[a] = RomPattern(a);
+    BoardRomChanged();
   }
 };
 
@@ -107,6 +108,22 @@ TEST_F(MemoryMapTest, WordAndLongReads) {
   EXPECT_EQ(BoardReadLong(0x480020), 0x480020u);
   EXPECT_EQ(BoardReadLong(0x404000), 0x404000u);
   EXPECT_EQ(InputPorts[0], 0xFF);  // no input refresh happened
+}
+
+// Word reads of ROM come from the copy that BoardRomChanged makes: a change
+// to some bytes reaches every word that holds one of them, and only those.
+TEST_F(MemoryMapTest, RomWordsFollowTheBytesChanged) {
+  PokeRom(0x200, {0x1122, 0x3344, 0x5566});
+  RomImage[0x203] = 0xAB;  // the low byte of 0x202 and the high byte of 0x203
+  RomImage[0x204] = 0xCD;
+  EXPECT_EQ(BoardReadWord(0x202), 0x3344u);  // not passed on yet
+  BoardRomChanged(0x203, 1);
+  EXPECT_EQ(BoardReadWord(0x202), 0x33ABu);
+  EXPECT_EQ(BoardReadWord(0x203), 0xABCDu);
+  EXPECT_EQ(BoardReadWord(0x204), 0x5566u);  // its first byte is outside the range given
+  BoardRomChanged();
+  EXPECT_EQ(BoardReadWord(0x204), 0xCD66u);
+  EXPECT_EQ(BoardReadWord(0x3FFFFF), static_cast<uint32_t>(RomPattern(0x3FFFFF) << 8 | RomPattern(0x400000)));
 }
 
 TEST_F(MemoryMapTest, AccessesAtTheEndOfRamStayInsideTheImage) {

@@ -24,6 +24,7 @@ class BoardProgramTest : public BoardTest {
     const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ASSERT_LT(image.size(), 0x1000u);
     std::copy(image.begin(), image.end(), RomImage);
+    BoardRomChanged();
     InputPorts[13] = 0xA5;  // DIP switches, copied to cell 0
     InputPorts[3] = 0x5C;
     InputPorts[14] = 1;  // parallel coin mechanism: idles at 0xFF

@@ -63,13 +63,16 @@ TDuartState DuartNow() {
   return now;
 }
 
-[[gnu::optimize("O2"), gnu::no_sanitize("address", "undefined")]] Digest TakeDigest() {
+// The run loop sets PPC and OPCODE when it stops, so they count only at the
+// end of a slice.
+[[gnu::optimize("O2"), gnu::no_sanitize("address", "undefined")]] Digest TakeDigest(bool sliceEnd) {
   const TCpuState& s = CpuState;
   Hasher c;
   c.Add(s.REGS);
   c.Add(s.STACK_BANK);
-  const uint32_t cpu[] = {s.PPC,  s.PC,   s.VBR,  s.SFC,        s.DFC,       s.CACR,     s.CAAR,
-                          s.OPCODE, s.SR_T1, s.SR_T0, s.SR_S,   s.SR_M,      s.SR_X,     s.SR_N,
+  const uint32_t ppc = sliceEnd ? s.PPC : 0, opcode = sliceEnd ? s.OPCODE : 0;
+  const uint32_t cpu[] = {ppc,    s.PC,   s.VBR,  s.SFC,        s.DFC,       s.CACR,     s.CAAR,
+                          opcode, s.SR_T1, s.SR_T0, s.SR_S,   s.SR_M,      s.SR_X,     s.SR_N,
                           s.SR_NOT_Z, s.SR_V, s.SR_C, s.SR_INT_MASK, s.INT_LEVEL, s.INT_CYCLES, s.STOPPED,
                           static_cast<uint32_t>(CpuCyclesRun()), static_cast<uint32_t>(CyclesRequested)};
   c.Add(cpu);
@@ -181,6 +184,7 @@ bool Load(const Program& program) {
   std::memset(&CpuState, 0, sizeof CpuState);
   CyclesLeft = CyclesHeld = CyclesRequested = 0;
   std::copy(image.begin(), image.end(), RomImage);
+  BoardRomChanged();
   program.prepare();
   CpuReset();
   return true;
@@ -219,9 +223,9 @@ int64_t RunProgram(const Program& program, const RunPlan& run, int32_t pcBreak, 
     const int64_t before = instructions;
     runSlice(run.budget, [&] {
       if (++instructions - before == run.sliceCap) CpuEndSlice();
-      see(TakeDigest(), slice);
+      see(TakeDigest(false), slice);
     });
-    see(TakeDigest(), slice);
+    see(TakeDigest(true), slice);
     // A program stopped for good runs no more.
     if (instructions == before && CpuState.STOPPED && slice > 1000) break;
   }

@@ -24,6 +24,7 @@ class DemoProgramTest : public BoardTest {
     ASSERT_TRUE(f) << "demo.bin missing";
     const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     std::copy(image.begin(), image.end(), RomImage);
+    BoardRomChanged();
     CpuReset();
   }
   static void Ticks(int n) {

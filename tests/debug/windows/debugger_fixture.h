@@ -38,6 +38,7 @@ class DebuggerTest : public ::testing::Test {
     ASSERT_TRUE(f) << "fixture debugger_loop.bin missing";
     const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     std::copy(image.begin(), image.end(), RomImage);
+    BoardRomChanged();
     CpuReset();
     ProgramLoaded = true;
     oldHook_ = SetMessageBoxHook([this](const TMessageBoxRequest& r) { messages.push_back(r); });
