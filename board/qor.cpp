@@ -254,7 +254,7 @@ uint32_t BoardReadByte(uint32_t a) {
 // end as byte reads there would: from the ROM buffer. No path makes a call,
 // so a handler with one of these inlined needs no registers saved.
 [[gnu::always_inline]] uint32_t BoardReadWord(uint32_t a) {
-  if (a < kRamBase) return RomWords[a];
+  if (a < kRamBase) [[likely]] return RomWords[a];  // program and tables: laid out straight
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize - 1) return Be16(RamStorage + o);
   if (o != kRamImageSize - 1) return a & 0xFFFF;

@@ -42,22 +42,23 @@ template <bool kWatchPc, class AfterInstruction>
 [[gnu::always_inline]] inline void CpuRunToTick(AfterInstruction after) {
   TCpuState& s = CpuState;
   for (;;) {
-    const size_t opcode = CpuFetchWord();  // a word: as wide as an index, for the compiler
+    const uint32_t opcode = CpuFetchWord();
+    const OpcodeHandler handler = OpcodeJumpTable[opcode];
     const int32_t cycles = OpcodeCycles[opcode];
-    OpcodeJumpTable[opcode](static_cast<uint32_t>(opcode));
+    handler(opcode);
     after();
     if (CountInstruction()) [[unlikely]] {
       ChargeCycles(cycles);
-      s.OPCODE = static_cast<uint32_t>(opcode);
+      s.OPCODE = opcode;
       return;
     }
     if (!ChargeCycles(cycles)) {
-      s.OPCODE = static_cast<uint32_t>(opcode);
+      s.OPCODE = opcode;
       return;
     }
     if constexpr (kWatchPc)
       if (s.PC == TickAtPc) {
-        s.OPCODE = static_cast<uint32_t>(opcode);
+        s.OPCODE = opcode;
         return;
       }
   }
