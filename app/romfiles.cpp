@@ -64,7 +64,7 @@ bool LoadProgramROMs(const QStringList& names) {
   } else if (!even.empty()) {
     std::memcpy(RomImage, even.data(), even.size());
   }
-  BoardRomChanged();
+  BoardRomChanged(0, static_cast<uint32_t>(pair ? 2 * even.size() : even.size()));
   Prog1FileName = names[0];
   Prog2FileName = pair ? names[1] : QString();
   CpuReset();

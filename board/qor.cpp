@@ -38,7 +38,8 @@ void BoardCreateImages() {
   if (RomImage) return;
   std::memset(RomStorage, 0, sizeof RomStorage);
   std::memset(RamStorage, 0, sizeof RamStorage);
-  std::memset(RomWords, 0, sizeof RomWords);
+  // RomWords is still all zero, as RomStorage now is: it is written only by
+  // BoardRomChanged, which keeps it level with RomStorage.
   RomImage = RomStorage;
   RamImage = RamStorage;
 }

@@ -19,7 +19,8 @@ extern uint8_t* RamImage;
 void BoardCreateImages();
 // To be called once RomImage has been written (by the program ROM loader):
 // the board reads ROM words from a copy that this brings up to date, for the
-// bytes first .. first + count - 1 (by default all of ROM below RAM).
+// bytes first .. first + count - 1 (by default all of ROM below RAM). Only
+// the words brought up to date take memory.
 void BoardRomChanged(uint32_t first = 0, uint32_t count = kRamBase);
 // Set once the program ROM loader has built the program image and reset the
 // processor; never cleared. The run loop, Step, Walk and the interrupt
