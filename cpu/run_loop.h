@@ -42,23 +42,29 @@ template <bool kWatchPc, class AfterInstruction>
 [[gnu::always_inline]] inline void CpuRunToTick(AfterInstruction after) {
   TCpuState& s = CpuState;
   for (;;) {
-    const uint32_t opcode = CpuFetchWord();
+    uint64_t opcode = CpuFetchWord();
+#if defined(__GNUC__) && defined(__x86_64__)
+    // In a register the handler keeps (RBX), where it serves as the index of
+    // both tables and the OPCODE store when the loop stops: the compiler
+    // would copy it into two more registers first.
+    asm("" : "+b"(opcode));
+#endif
     const OpcodeHandler handler = OpcodeJumpTable[opcode];
     const int32_t cycles = OpcodeCycles[opcode];
-    handler(opcode);
+    handler(static_cast<uint32_t>(opcode));
     after();
     if (CountInstruction()) [[unlikely]] {
       ChargeCycles(cycles);
-      s.OPCODE = opcode;
+      s.OPCODE = static_cast<uint32_t>(opcode);
       return;
     }
     if (!ChargeCycles(cycles)) {
-      s.OPCODE = opcode;
+      s.OPCODE = static_cast<uint32_t>(opcode);
       return;
     }
     if constexpr (kWatchPc)
       if (s.PC == TickAtPc) {
-        s.OPCODE = opcode;
+        s.OPCODE = static_cast<uint32_t>(opcode);
         return;
       }
   }
