@@ -5,6 +5,7 @@
 // registers sit behind one out-of-line decode per access kind.
 #include "qor.h"
 
+#include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -47,7 +48,7 @@ void BoardCreateImages() {
 void BoardRomChanged(uint32_t first, uint32_t count) {
   // The word at first - 1 holds the first byte too.
   const uint32_t begin = first > 0 ? first - 1 : 0;
-  const uint32_t end = first + count < kRamBase ? first + count : kRamBase;
+  const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{first} + count, kRamBase));
   for (uint32_t a = begin; a < end; ++a)
     RomWords[a] = static_cast<uint16_t>(RomStorage[a] << 8 | RomStorage[a + 1]);
 }

@@ -31,6 +31,15 @@
 #endif
 }
 
+// The opcode word lives in RBX, which the handlers keep, from the fetch to
+// the OPCODE store when the loop stops; it indexes both tables from there.
+// Left to itself the compiler copies it into two or three more registers.
+[[gnu::always_inline]] inline void KeepInRbx([[maybe_unused]] uint64_t& v) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  asm("" : "+b"(v));
+#endif
+}
+
 // Instructions up to the next tick: InstrToTick run out, the cycles before
 // the tick spent, or, when watching, the program counter at TickAtPc.
 //
@@ -43,28 +52,26 @@ template <bool kWatchPc, class AfterInstruction>
   TCpuState& s = CpuState;
   for (;;) {
     uint64_t opcode = CpuFetchWord();
-#if defined(__GNUC__) && defined(__x86_64__)
-    // In a register the handler keeps (RBX), where it serves as the index of
-    // both tables and the OPCODE store when the loop stops: the compiler
-    // would copy it into two more registers first.
-    asm("" : "+b"(opcode));
-#endif
+    KeepInRbx(opcode);
     const OpcodeHandler handler = OpcodeJumpTable[opcode];
     const int32_t cycles = OpcodeCycles[opcode];
     handler(static_cast<uint32_t>(opcode));
     after();
     if (CountInstruction()) [[unlikely]] {
       ChargeCycles(cycles);
+      KeepInRbx(opcode);
       s.OPCODE = static_cast<uint32_t>(opcode);
       return;
     }
     if (!ChargeCycles(cycles)) {
+      KeepInRbx(opcode);
       s.OPCODE = static_cast<uint32_t>(opcode);
       return;
     }
     if constexpr (kWatchPc)
       if (s.PC == TickAtPc) {
-        s.OPCODE = static_cast<uint32_t>(opcode);
+        KeepInRbx(opcode);
+      s.OPCODE = static_cast<uint32_t>(opcode);
         return;
       }
   }
