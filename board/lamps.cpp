@@ -166,13 +166,38 @@ void BoardBindTables() {
   }
 }
 
-void LampStrobe(uint32_t value) {
-  if (!(value & 0x10)) return;
-  const int32_t s = static_cast<int32_t>(value & 0x0F);
-  if (LedDigits[s] != LedData) {
+namespace {
+
+// The end of every strobe: the indicators, and the strobe's LED digit when
+// its segments changed. (The digit's widgets and the lamps' widgets only
+// repaint later, so their order within a strobe does not show.)
+[[gnu::always_inline]] inline void StrobeEnd(int32_t s) {
+  IoIndicators.Source = static_cast<uint16_t>(LampData);
+  IoIndicators.Sink = static_cast<uint16_t>(1u << s);
+  if (LedDigits[s] != LedData) [[unlikely]] {
     LedDigits[s] = LedData;
     SetLedDigits(s, LedData);
   }
+}
+
+// The rest of a strobe from the first of `lines` on, where a lamp may come
+// on: line by line in line order. Apart from LampStrobe, so that a strobe
+// that lights nothing saves no registers for the calls made here.
+[[gnu::noinline]] void StrobeLinesOneByOne(int32_t s, uint32_t lines) {
+  int32_t* const row = LampTimers + 16 * s;
+  for (; lines; lines &= lines - 1) {
+    const int32_t line = std::countr_zero(lines);
+    if (row[line] == 0) LampOn(16 * s + line);
+    row[line] = kLampHoldSteps;
+  }
+  StrobeEnd(s);
+}
+
+}  // namespace
+
+void LampStrobe(uint32_t value) {
+  if (!(value & 0x10)) return;
+  const int32_t s = static_cast<int32_t>(value & 0x0F);
   // Line by line in line order: a dark lamp comes on, every strobed timer is
   // reloaded. Four lines or fewer, as on most strobes, go one by one; more
   // are reloaded at once unless a lamp among them comes on.
@@ -180,15 +205,16 @@ void LampStrobe(uint32_t value) {
   uint32_t lines = static_cast<uint32_t>(LampData) & 0xFFFF;
   uint32_t beyondFour = lines;
   for (int k = 0; k < 4; ++k) beyondFour &= beyondFour - 1;
-  if (beyondFour == 0 || !ReloadLitLamps(row, lines)) {
+  if (beyondFour == 0) {
     for (; lines; lines &= lines - 1) {
       const int32_t line = std::countr_zero(lines);
-      if (row[line] == 0) LampOn(16 * s + line);
+      if (row[line] == 0) return StrobeLinesOneByOne(s, lines);
       row[line] = kLampHoldSteps;
     }
+  } else if (!ReloadLitLamps(row, lines)) {
+    return StrobeLinesOneByOne(s, lines);
   }
-  IoIndicators.Source = static_cast<uint16_t>(LampData);
-  IoIndicators.Sink = static_cast<uint16_t>(1u << s);
+  StrobeEnd(s);
 }
 
 void LampOn(int32_t n) {

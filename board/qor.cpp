@@ -187,22 +187,26 @@ void TickBeforeNextInstruction();
   return RomStorage[a];  // undecoded, below 0x480086
 }
 
-// The lamp strobe and LED data, written on every pass of the lamp
-// multiplexing, are decoded first.
-[[gnu::noinline]] void WriteByteDevice(uint32_t a, uint32_t v) {
-  if (a == kStrobe) LampStrobe(v);
-  else if (a == kLedDataByte) LedData = static_cast<int32_t>(v);
-  else if (a - kDuartBase < 0x20) DuartAccessWrite((a - kDuartBase) >> 1, v);
+// The byte registers but the LED data and the lamp strobe.
+[[gnu::noinline]] void WriteByteOtherDevice(uint32_t a, uint32_t v) {
+  if (a - kDuartBase < 0x20) DuartAccessWrite((a - kDuartBase) >> 1, v);
   else if (a - kPpiBase < 8) Ppi.Write((a - kPpiBase) >> 1, v);
   else if (a == kSampleNumber) SampleNumberWrite(v);
   else if (a == kSoundControl) SoundControlWrite(v);
 }
 
-[[gnu::noinline]] void WriteWordAboveRam(uint32_t a, uint32_t v) {
-  if (a - kRamBase == kRamImageSize - 1) {  // the low byte would land past RAM: dropped
-    RamStorage[kRamImageSize - 1] = static_cast<uint8_t>(v >> 8);
-    return;
-  }
+// The LED data and the lamp strobe, written on every pass of the lamp
+// multiplexing, are decoded first; the LED data store comes before any
+// register is saved for the strobe's work.
+[[gnu::noinline]] void WriteByteDevice(uint32_t a, uint32_t v) {
+  if (a == kLedDataByte) LedData = static_cast<int32_t>(v);
+  else if (a == kStrobe) LampStrobe(v);
+  else WriteByteOtherDevice(a, v);
+}
+
+// The word registers but the lamp data: apart, so that the lamp data write
+// below saves no registers for the reel steps.
+[[gnu::noinline]] void WriteWordDevice(uint32_t a, uint32_t v) {
   switch (a) {
     case kStatusLeds:
       IoIndicators.PorLed = !(v & 0x100);
@@ -215,9 +219,21 @@ void TickBeforeNextInstruction();
       for (int i = 0; i < 2; ++i) StepReel(4 + i, (v >> (4 * i)) & 0xF);
       break;
     case kMeterSlide: MeterSlideWrite(v); break;
-    case kLampDataWord: LampData = static_cast<int32_t>(v); break;
     default: break;
   }
+}
+
+// The lamp data, written on every pass of the lamp multiplexing, first.
+[[gnu::noinline]] void WriteWordAboveRam(uint32_t a, uint32_t v) {
+  if (a == kLampDataWord) {
+    LampData = static_cast<int32_t>(v);
+    return;
+  }
+  if (a - kRamBase == kRamImageSize - 1) {  // the low byte would land past RAM: dropped
+    RamStorage[kRamImageSize - 1] = static_cast<uint8_t>(v >> 8);
+    return;
+  }
+  WriteWordDevice(a, v);
 }
 
 [[gnu::noinline]] void WriteLongAboveRam(uint32_t a, uint32_t v) {
