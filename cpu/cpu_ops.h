@@ -33,15 +33,17 @@ inline uint32_t SignExtend16(uint32_t v) { return static_cast<uint32_t>(static_c
 // much as the access itself.
 #define KORV_ALWAYS_INLINE [[gnu::always_inline]] inline
 
+// PC is read once and stepped before the read: the compiler then forms the
+// new PC and the bus address from one load, without a copy.
 KORV_ALWAYS_INLINE uint32_t CpuFetchWord() {
-  uint32_t w = BoardReadWord(CpuState.PC & kAddrMask) & 0xFFFF;
-  CpuState.PC += 2;
-  return w;
+  const uint32_t pc = CpuState.PC;
+  CpuState.PC = pc + 2;
+  return BoardReadWord(pc & kAddrMask) & 0xFFFF;
 }
 KORV_ALWAYS_INLINE uint32_t CpuFetchLong() {
-  uint32_t l = BoardReadLong(CpuState.PC & kAddrMask);
-  CpuState.PC += 4;
-  return l;
+  const uint32_t pc = CpuState.PC;
+  CpuState.PC = pc + 4;
+  return BoardReadLong(pc & kAddrMask);
 }
 KORV_ALWAYS_INLINE uint32_t CpuReadByte(uint32_t a) { return BoardReadByte(a & kAddrMask) & 0xFF; }
 KORV_ALWAYS_INLINE uint32_t CpuReadWord(uint32_t a) { return BoardReadWord(a & kAddrMask) & 0xFFFF; }
