@@ -29,6 +29,11 @@ alignas(64) uint8_t RamStorage[kRamImageSize];
 // a load and two more instructions. Odd addresses have their word too, so
 // no read needs a test first.
 alignas(64) uint16_t RomWords[kRamBase];
+
+inline uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
+inline uint32_t Be32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
 }  // namespace
 
 uint8_t* RomImage = nullptr;
@@ -50,7 +55,7 @@ void BoardRomChanged(uint32_t first, uint32_t count) {
   const uint32_t begin = first > 0 ? first - 1 : 0;
   const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{first} + count, kRamBase));
   for (uint32_t a = begin; a < end; ++a)
-    RomWords[a] = static_cast<uint16_t>(RomStorage[a] << 8 | RomStorage[a + 1]);
+    RomWords[a] = static_cast<uint16_t>(Be16(RomStorage + a));
 }
 
 // ---- board state ---------------------------------------------------------------
@@ -95,11 +100,6 @@ inline void MemBreakCompare(uint32_t address) {
     MemBreakMatch();
   else if (MemBreakHit) [[unlikely]]
     MemBreakHit = MemBreakHeld;
-}
-
-inline uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
-inline uint32_t Be32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
 // ---- memory map addresses ----

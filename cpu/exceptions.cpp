@@ -69,8 +69,8 @@ static void OpTrapv(uint32_t) {
 // CHK.W <ea>,Dx: the bound is always fetched and read; an out-of-range
 // value sets N from its sign and traps through vector 6.
 template <Ea M> static void OpChkW(uint32_t op) {
-  const int32_t value = static_cast<int16_t>(REG_D((op >> 9) & 7) & 0xFFFF);
-  const int32_t bound = static_cast<int16_t>(Operand<M, 2>(op & 7).Read());
+  const int32_t value = static_cast<int16_t>(REG_D(OpRegHigh(op)) & 0xFFFF);
+  const int32_t bound = static_cast<int16_t>(Operand<M, 2>(OpRegLow(op)).Read());
   if (value < 0 || value > bound) {
     CpuState.SR_N = value < 0 ? 0x80 : 0;
     CpuExceptionTrap(6);

@@ -31,15 +31,20 @@ template <int SZ, bool EXT> inline void StoreZ(uint32_t r) {
   else CpuState.SR_NOT_Z = r & kSizeMask<SZ>;
 }
 
+// N (bit 7: the result's sign) and C (bit 8: the carry or borrow out of the
+// size) from one shift of the sum or difference. For bytes and words the
+// carry is bit 8 or 16 of its low 32 bits, for longs bit 32 of the 64.
+template <int SZ> inline uint32_t NcOf(uint64_t wide) {
+  if constexpr (SZ == 4) return static_cast<uint32_t>(wide >> kToBit7<SZ>);
+  else return static_cast<uint32_t>(wide) >> kToBit7<SZ>;
+}
+
 // N, V and C of a difference d - s (- x), given as a 64-bit value whose
-// bits above the size hold the borrow; X is left to the caller. For bytes
-// and words the 32-bit difference already holds the borrow, and N and C come
-// from one shift of it.
+// bits above the size hold the borrow; X is left to the caller.
 template <int SZ> inline uint32_t SubNvc(uint32_t s, uint32_t d, uint64_t wide) {
   const uint32_t r = static_cast<uint32_t>(wide);
   CpuState.SR_V = ((s ^ d) & (r ^ d)) >> kToBit7<SZ>;
-  // One shift for all three sizes: bit 7 is the result's sign, bit 8 the borrow.
-  CpuState.SR_N = CpuState.SR_C = static_cast<uint32_t>((SZ == 4 ? wide : r) >> kToBit7<SZ>);
+  CpuState.SR_N = CpuState.SR_C = NcOf<SZ>(wide);
   return CpuState.SR_C;
 }
 
@@ -50,10 +55,7 @@ template <int SZ, bool EXT = false> inline uint32_t CpuFlagsAdd(uint32_t s, uint
   const uint64_t wide = uint64_t{s} + d + flags_detail::ExtendIn<EXT>();
   const uint32_t r = static_cast<uint32_t>(wide);
   CpuState.SR_V = ((s ^ r) & (d ^ r)) >> kToBit7<SZ>;
-  // One shift gives N (bit 7, the result's sign) and C and X (bit 8, the
-  // carry): for bytes and words the carry is bit 8 or 16 of the 32-bit sum,
-  // for longs bit 32 of the 64-bit one.
-  CpuState.SR_N = CpuState.SR_C = CpuState.SR_X = static_cast<uint32_t>((SZ == 4 ? wide : r) >> kToBit7<SZ>);
+  CpuState.SR_N = CpuState.SR_C = CpuState.SR_X = flags_detail::NcOf<SZ>(wide);
   flags_detail::StoreZ<SZ, EXT>(r);
   return r;
 }

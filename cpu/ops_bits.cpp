@@ -18,8 +18,8 @@ template <Ea M> inline constexpr int kBitSize = M == Ea::Dn ? 4 : 1;
 template <class OP, bool STATIC, Ea M> void OpBit(uint32_t op) {
   constexpr int SZ = kBitSize<M>;
     // Taken before the destination changes, also when Dx is the destination.
-  const uint32_t bit = STATIC ? CpuFetchWord() : REG_D((op >> 9) & 7);
-  const Operand<M, SZ> d(op & 7);
+  const uint32_t bit = STATIC ? CpuFetchWord() : REG_D(OpRegHigh(op));
+  const Operand<M, SZ> d(OpRegLow(op));
   const uint32_t v = d.Read();
   const uint32_t mask = 1u << (bit & (SZ * 8 - 1));
   CpuState.SR_NOT_Z = v & mask;

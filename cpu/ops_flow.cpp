@@ -66,7 +66,7 @@ template <int CC> void OpDbcc(uint32_t op) {
     s.PC += 2;
     return;
   }
-  uint32_t& dn = REG_D(op & 7);
+  uint32_t& dn = REG_D(OpRegLow(op));
   const uint32_t counter = (dn - 1) & 0xFFFF;
   dn = (dn & 0xFFFF0000) | counter;
   if (counter == 0xFFFF) {
@@ -81,14 +81,14 @@ template <int CC> void OpDbcc(uint32_t op) {
 
 template <Ea M> void OpJmp(uint32_t op) {
   const uint32_t start = CpuState.PC - 2;
-  CpuState.PC = Operand<M, 4>(op & 7).a;
+  CpuState.PC = Operand<M, 4>(OpRegLow(op)).a;
   EndSliceOnSelfJump(start);
 }
 
 // The target is computed (extension words fetched, registers read) before
 // the return address is pushed.
 template <Ea M> void OpJsr(uint32_t op) {
-  const uint32_t target = Operand<M, 4>(op & 7).a;
+  const uint32_t target = Operand<M, 4>(OpRegLow(op)).a;
   CpuPushLong(CpuState.PC);
   CpuState.PC = target;
 }
@@ -103,7 +103,7 @@ void OpRtr(uint32_t) {
 void OpNop(uint32_t) {}
 
 // Scc writes its byte without reading it first.
-template <int CC, Ea M> void OpScc(uint32_t op) { Operand<M, 1>(op & 7).Write(CpuTestCondition<CC>() ? 0xFF : 0x00); }
+template <int CC, Ea M> void OpScc(uint32_t op) { Operand<M, 1>(OpRegLow(op)).Write(CpuTestCondition<CC>() ? 0xFF : 0x00); }
 
 // ---- patterns ------------------------------------------------------------------
 

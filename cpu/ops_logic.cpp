@@ -14,8 +14,8 @@ struct Eor { static uint32_t Do(uint32_t a, uint32_t b) { return a ^ b; } };
 
 // <ea>,Dn: Dn op source; only the low SZ bytes of Dn change.
 template <class OP, Ea M, int SZ> void OpLogicToDn(uint32_t op) {
-    const uint32_t n = (op >> 9) & 7;
-  const uint32_t s = Operand<M, SZ>(op & 7).Read();
+  const uint32_t n = OpRegHigh(op);
+  const uint32_t s = Operand<M, SZ>(OpRegLow(op)).Read();
   const uint32_t r = OP::Do(REG_D(n), s) & kSizeMask<SZ>;
   CpuWriteDn<SZ>(n, r);
   CpuFlagsLogic<SZ>(r);
@@ -23,8 +23,8 @@ template <class OP, Ea M, int SZ> void OpLogicToDn(uint32_t op) {
 
 // Dn,<ea>: one read and one write of the destination.
 template <class OP, Ea M, int SZ> void OpLogicToEa(uint32_t op) {
-    const Operand<M, SZ> d(op & 7);
-  const uint32_t r = OP::Do(d.Read(), REG_D((op >> 9) & 7)) & kSizeMask<SZ>;
+  const Operand<M, SZ> d(OpRegLow(op));
+  const uint32_t r = OP::Do(d.Read(), REG_D(OpRegHigh(op))) & kSizeMask<SZ>;
   d.Write(r);
   CpuFlagsLogic<SZ>(r);
 }
@@ -32,14 +32,14 @@ template <class OP, Ea M, int SZ> void OpLogicToEa(uint32_t op) {
 // #imm,<ea>: the immediate comes before the destination's extension words.
 template <class OP, Ea M, int SZ> void OpLogicImm(uint32_t op) {
   const uint32_t imm = Operand<Ea::Im, SZ>(0).Read();
-  const Operand<M, SZ> d(op & 7);
+  const Operand<M, SZ> d(OpRegLow(op));
   const uint32_t r = OP::Do(d.Read(), imm) & kSizeMask<SZ>;
   d.Write(r);
   CpuFlagsLogic<SZ>(r);
 }
 
 template <Ea M, int SZ> void OpNot(uint32_t op) {
-  const Operand<M, SZ> d(op & 7);
+  const Operand<M, SZ> d(OpRegLow(op));
   const uint32_t r = ~d.Read() & kSizeMask<SZ>;
   d.Write(r);
   CpuFlagsLogic<SZ>(r);

@@ -11,21 +11,21 @@
 namespace {
 
 template <int SZ, Ea S, Ea D> void OpMove(uint32_t op) {
-    const uint32_t v = Operand<S, SZ>(op & 7).Read();
-  Operand<D, SZ>((op >> 9) & 7).Write(v);
+  const uint32_t v = Operand<S, SZ>(OpRegLow(op)).Read();
+  Operand<D, SZ>(OpRegHigh(op)).Write(v);
   CpuFlagsLogic<SZ>(v);
 }
 
 // The load of the address register comes last, so it wins over a step the
 // source made to the same register. No flags change.
 template <int SZ, Ea S> void OpMovea(uint32_t op) {
-    const uint32_t v = Operand<S, SZ>(op & 7).Read();
-  REG_A((op >> 9) & 7) = SZ == 2 ? SignExtend16(v) : v;
+  const uint32_t v = Operand<S, SZ>(OpRegLow(op)).Read();
+  REG_A(OpRegHigh(op)) = SZ == 2 ? SignExtend16(v) : v;
 }
 
 void OpMoveq(uint32_t op) {
-    const uint32_t v = SignExtend8(op);
-  REG_D((op >> 9) & 7) = v;
+  const uint32_t v = SignExtend8(op);
+  REG_D(OpRegHigh(op)) = v;
   CpuFlagsLogic<4>(v);
 }
 

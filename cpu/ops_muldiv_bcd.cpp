@@ -9,8 +9,8 @@ namespace {
 
 // 16 x 16 -> 32 bits into the whole of Dn; the upper word of Dn takes no part.
 template <bool SIGNED, Ea M> void OpMul(uint32_t op) {
-    const uint32_t n = (op >> 9) & 7;
-  const uint32_t s = Operand<M, 2>(op & 7).Read();
+  const uint32_t n = OpRegHigh(op);
+  const uint32_t s = Operand<M, 2>(OpRegLow(op)).Read();
   const uint32_t d = REG_D(n) & 0xFFFF;
   // The low 32 bits of the product of the sign-extended words are the signed product.
   const uint32_t p = SIGNED ? SignExtend16(s) * SignExtend16(d) : s * d;
@@ -27,8 +27,8 @@ template <bool SIGNED, Ea M> void OpMul(uint32_t op) {
 // the lower. A quotient that does not fit 16 bits sets V and leaves Dn; a
 // zero divisor traps through vector 5 with C clear.
 template <bool SIGNED, Ea M> void OpDiv(uint32_t op) {
-    const uint32_t n = (op >> 9) & 7;
-  const uint32_t src = Operand<M, 2>(op & 7).Read();
+  const uint32_t n = OpRegHigh(op);
+  const uint32_t src = Operand<M, 2>(OpRegLow(op)).Read();
   if (src == 0) {
     CpuState.SR_C = 0;
     CpuExceptionTrap(5);
@@ -107,22 +107,22 @@ struct Sbcd {
 
 // ABCD/SBCD Dy,Dx: only the low byte of Dx changes.
 template <class OP> void OpBcdDn(uint32_t op) {
-    const uint32_t x = (op >> 9) & 7;
-  CpuWriteDn<1>(x, OP::Do(REG_D(op & 7) & 0xFF, REG_D(x) & 0xFF));
+  const uint32_t x = OpRegHigh(op);
+  CpuWriteDn<1>(x, OP::Do(REG_D(OpRegLow(op)) & 0xFF, REG_D(x) & 0xFF));
 }
 
 // ABCD/SBCD -(Ay),-(Ax): source stepped and read first, then the destination
 // stepped, read and written; SY and DX are the A7 forms stepping by 2.
 template <class OP, Ea SY, Ea DX> void OpBcdMem(uint32_t op) {
-    const uint32_t s = Operand<SY, 1>(op & 7).Read();
-  const Operand<DX, 1> d((op >> 9) & 7);
+  const uint32_t s = Operand<SY, 1>(OpRegLow(op)).Read();
+  const Operand<DX, 1> d(OpRegHigh(op));
   d.Write(OP::Do(s, d.Read()));
 }
 
 // NBCD: 0 - operand - X. When that is zero (operand 0, X clear; also 0xFF
 // with X set) nothing is written, not even back to memory.
 template <Ea M> void OpNbcd(uint32_t op) {
-  const Operand<M, 1> d(op & 7);
+  const Operand<M, 1> d(OpRegLow(op));
   uint32_t r = (0x9A - d.Read() - ((CpuState.SR_X >> 8) & 1)) & 0xFF;
   if (r == 0x9A) {
     CpuState.SR_C = CpuState.SR_X = 0;

@@ -140,11 +140,11 @@ template <int SZ> inline void SetNZ(uint32_t r) {
 // Data register Dy (bits 2-0) by the count in bits 11-9: an immediate 1-8
 // (0 meaning 8), or Dx AND 63, charged at 2 cycles a bit.
 template <class K, int SZ, bool REG_COUNT> void OpShiftDn(uint32_t op) {
-    const uint32_t y = op & 7;
+  const uint32_t y = OpRegLow(op);
   const uint32_t d = REG_D(y) & kSizeMask<SZ>;
   uint32_t r;
   if constexpr (REG_COUNT) {
-    const uint32_t n = REG_D((op >> 9) & 7) & 63;
+    const uint32_t n = REG_D(OpRegHigh(op)) & 63;
     CyclesLeft -= static_cast<int32_t>(n << CpuState.TIME_SHIFT_SCALE);
     if (n == 0) {
       r = d;
@@ -162,7 +162,7 @@ template <class K, int SZ, bool REG_COUNT> void OpShiftDn(uint32_t op) {
 
 // One memory word by one bit: a read, then a write to the same address.
 template <class K, Ea M> void OpShiftMem(uint32_t op) {
-  const Operand<M, 2> d(op & 7);
+  const Operand<M, 2> d(OpRegLow(op));
   const uint32_t r = K::template Shift<2>(d.Read(), 1);
   d.Write(r);
   SetNZ<2>(r);

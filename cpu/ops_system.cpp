@@ -37,27 +37,27 @@ template <Bitwise OP, bool ToSr> void OpBitwiseToSr([[maybe_unused]] uint32_t op
 template <Ea M, bool ToSr> void OpMoveToSr(uint32_t op) {
   if constexpr (ToSr) {
     if (PrivilegeViolation(op)) return;
-    CpuSetSr(Operand<M, 2>(op & 7).Read());
+    CpuSetSr(Operand<M, 2>(OpRegLow(op)).Read());
   } else {
-    CpuSetCcr(Operand<M, 2>(op & 7).Read());
+    CpuSetCcr(Operand<M, 2>(OpRegLow(op)).Read());
   }
 }
 
 // Not privileged on the 68000. The destination is written, never read.
 template <Ea M> void OpMoveFromSr(uint32_t op) {
-  const Operand<M, 2> dst(op & 7);
+  const Operand<M, 2> dst(OpRegLow(op));
   dst.Write(CpuGetSr());
 }
 
 // In supervisor mode the user stack pointer waits in bank slot 0.
 void OpMoveToUsp(uint32_t op) {
   if (PrivilegeViolation(op)) return;
-  CpuState.STACK_BANK[0] = REG_A(op & 7);
+  CpuState.STACK_BANK[0] = REG_A(OpRegLow(op));
 }
 
 void OpMoveFromUsp(uint32_t op) {
   if (PrivilegeViolation(op)) return;
-  REG_A(op & 7) = CpuState.STACK_BANK[0];
+  REG_A(OpRegLow(op)) = CpuState.STACK_BANK[0];
 }
 
 // The 68000 frame is the SR word and the PC long; no format word. PC is set

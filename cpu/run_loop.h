@@ -50,8 +50,9 @@
 template <bool kWatchPc, class AfterInstruction>
 [[gnu::always_inline]] inline void CpuRunToTick(AfterInstruction after) {
   TCpuState& s = CpuState;
+  uint64_t opcode;
   for (;;) {
-    uint64_t opcode = CpuFetchWord();
+    opcode = CpuFetchWord();
     KeepInRbx(opcode);
     const OpcodeHandler handler = OpcodeJumpTable[opcode];
     const int32_t cycles = OpcodeCycles[opcode];
@@ -59,22 +60,14 @@ template <bool kWatchPc, class AfterInstruction>
     after();
     if (CountInstruction()) [[unlikely]] {
       ChargeCycles(cycles);
-      KeepInRbx(opcode);
-      s.OPCODE = static_cast<uint32_t>(opcode);
-      return;
+      break;
     }
-    if (!ChargeCycles(cycles)) {
-      KeepInRbx(opcode);
-      s.OPCODE = static_cast<uint32_t>(opcode);
-      return;
-    }
+    if (!ChargeCycles(cycles)) break;
     if constexpr (kWatchPc)
-      if (s.PC == TickAtPc) {
-        KeepInRbx(opcode);
-      s.OPCODE = static_cast<uint32_t>(opcode);
-        return;
-      }
+      if (s.PC == TickAtPc) break;
   }
+  KeepInRbx(opcode);
+  s.OPCODE = static_cast<uint32_t>(opcode);
 }
 
 // One slice of `budget` cycles: the board's tick first, then instructions up
