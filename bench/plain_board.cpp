@@ -29,6 +29,8 @@ KORV_BUS uint32_t BoardReadLong(uint32_t a) {
   std::memcpy(&l, Memory + a, 4);
   return __builtin_bswap32(l);
 }
+KORV_BUS uint32_t BoardCpuReadWord(uint32_t a) { return BoardReadWord(a & kAddrMask); }
+KORV_BUS uint32_t BoardCpuReadLong(uint32_t a) { return BoardReadLong(a & kAddrMask); }
 KORV_BUS void BoardWriteByte(uint32_t a, uint32_t v) { Memory[a] = static_cast<uint8_t>(v); }
 KORV_BUS void BoardWriteWord(uint32_t a, uint32_t v) {
   const uint16_t w = __builtin_bswap16(static_cast<uint16_t>(v));

@@ -128,10 +128,7 @@ constexpr int kCoinCell = 9;
 // show themselves. A closed system switch pulls its input low, an open one
 // lets it high; the switches are put into the cell read, and only that
 // cell is worked out.
-[[gnu::noinline]] uint32_t InputRead(uint32_t a) {
-  const uint32_t cell = (a - kInputBase) >> 1;
-  const uint32_t source = cell < 3 ? 13 - cell : cell;
-  int32_t& from = InputPorts[source];
+void PutSystemSwitches(uint32_t source, int32_t& from) {
   const int32_t closed = PanelSwitches >> 1;  // bits 1-4: the system switches
 #pragma GCC unroll 4
   for (int i = 0; i < 4; ++i) {
@@ -140,6 +137,27 @@ constexpr int kCoinCell = 9;
     const int32_t bit = 1 << (n & 7);
     from = (closed >> i) & 1 ? from & ~bit : from | bit;
   }
+}
+
+// True when one of the system switches is wired to a bit of `source`. Most
+// cells a game polls have none: four compares at once then pass them by.
+inline bool SystemSwitchOnCell(uint32_t source) {
+#if defined(__SSE2__)
+  const __m128i inputs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(SystemSwitchInputs));
+  const __m128i cells = _mm_srli_epi32(inputs, 3);
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(cells, _mm_set1_epi32(static_cast<int32_t>(source)))) != 0;
+#else
+  for (const int32_t n : SystemSwitchInputs)
+    if (static_cast<uint32_t>(n) >> 3 == source) return true;
+  return false;
+#endif
+}
+
+[[gnu::noinline]] uint32_t InputRead(uint32_t a) {
+  const uint32_t cell = (a - kInputBase) >> 1;
+  const uint32_t source = cell < 3 ? 13 - cell : cell;
+  int32_t& from = InputPorts[source];
+  if (SystemSwitchOnCell(source)) [[unlikely]] PutSystemSwitches(source, from);
   int32_t value = from;
   if (cell < 3) {
     if (cell != 0) value ^= 0xFF;
@@ -271,7 +289,8 @@ uint32_t BoardReadByte(uint32_t a) {
 // stay in range). A read over the last bytes of RAM takes the bytes past its
 // end as byte reads there would: from the ROM buffer. No path makes a call,
 // so a handler with one of these inlined needs no registers saved.
-[[gnu::always_inline]] uint32_t BoardReadWord(uint32_t a) {
+namespace {
+[[gnu::always_inline]] inline uint32_t ReadWord24(uint32_t a) {
   if (a < kRamBase) [[likely]] return RomWords[a];  // program and tables: laid out straight
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize - 1) return Be16(RamStorage + o);
@@ -279,7 +298,7 @@ uint32_t BoardReadByte(uint32_t a) {
   return static_cast<uint32_t>(RamStorage[o]) << 8 | RomStorage[kRamBase + kRamImageSize];
 }
 
-[[gnu::always_inline]] uint32_t BoardReadLong(uint32_t a) {
+[[gnu::always_inline]] inline uint32_t ReadLong24(uint32_t a) {
   if (a < kRamBase) return Be32(RomStorage + a);
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize - 3) return Be32(RamStorage + o);
@@ -287,6 +306,22 @@ uint32_t BoardReadByte(uint32_t a) {
   const uint32_t inRam = kRamImageSize - o;  // 1-3 bytes
   return Be32(RamStorage + kRamImageSize - 4) << (8 * (4 - inRam)) |
          Be32(RomStorage + kRamBase + kRamImageSize) >> (8 * inRam);
+}
+}  // namespace
+
+[[gnu::always_inline]] uint32_t BoardReadWord(uint32_t a) { return ReadWord24(a); }
+[[gnu::always_inline]] uint32_t BoardReadLong(uint32_t a) { return ReadLong24(a); }
+
+// The core's reads come unmasked: a ROM address with the top byte clear, as
+// the program's own always are, is one compare away from its word.
+[[gnu::always_inline]] uint32_t BoardCpuReadWord(uint32_t a) {
+  if (a < kRamBase) [[likely]] return RomWords[a];
+  return ReadWord24(a & kAddrMask);
+}
+
+[[gnu::always_inline]] uint32_t BoardCpuReadLong(uint32_t a) {
+  if (a < kRamBase) return Be32(RomStorage + a);
+  return ReadLong24(a & kAddrMask);
 }
 
 #if defined(__GNUC__) && !defined(__clang__)

@@ -3,11 +3,22 @@
 #pragma once
 #include <cstdint>
 
-// Addresses arrive already masked to 24 bits. Reads may return values wider
-// than the access size; the core keeps only the bits it asked for.
+// The bus is 24 bits wide on the only model we emulate; the core's state
+// record keeps the same value in ADDR_MASK for the register view.
+inline constexpr uint32_t kAddrMask = 0x00FFFFFF;
+
+// Addresses arrive as the caller gives them; the core masks them to 24 bits.
+// Reads may return values wider than the access size; the core keeps only
+// the bits it asked for.
 uint32_t BoardReadByte(uint32_t address);
 uint32_t BoardReadWord(uint32_t address);
 uint32_t BoardReadLong(uint32_t address);
+// The core's word and long reads, which carry every opcode and extension
+// word: BoardReadWord and BoardReadLong of the address's low 24 bits, given
+// the address unmasked, so that a board whose fast path lies low in the map
+// tests it once.
+uint32_t BoardCpuReadWord(uint32_t address);
+uint32_t BoardCpuReadLong(uint32_t address);
 void BoardWriteByte(uint32_t address, uint32_t value);
 void BoardWriteWord(uint32_t address, uint32_t value);
 void BoardWriteLong(uint32_t address, uint32_t value);

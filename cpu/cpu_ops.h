@@ -10,10 +10,6 @@
 #include "cpu.h"
 #include "opcode_table.h"
 
-// The bus is 24 bits wide on the only model we emulate; the state record
-// keeps the same value in ADDR_MASK for the register view.
-inline constexpr uint32_t kAddrMask = 0x00FFFFFF;
-
 #define REG_D(n) (CpuState.REGS[(n)])
 #define REG_A(n) (CpuState.REGS[8 + (n)])
 
@@ -38,16 +34,16 @@ inline uint32_t SignExtend16(uint32_t v) { return static_cast<uint32_t>(static_c
 KORV_ALWAYS_INLINE uint32_t CpuFetchWord() {
   const uint32_t pc = CpuState.PC;
   CpuState.PC = pc + 2;
-  return BoardReadWord(pc & kAddrMask) & 0xFFFF;
+  return BoardCpuReadWord(pc) & 0xFFFF;
 }
 KORV_ALWAYS_INLINE uint32_t CpuFetchLong() {
   const uint32_t pc = CpuState.PC;
   CpuState.PC = pc + 4;
-  return BoardReadLong(pc & kAddrMask);
+  return BoardCpuReadLong(pc);
 }
 KORV_ALWAYS_INLINE uint32_t CpuReadByte(uint32_t a) { return BoardReadByte(a & kAddrMask) & 0xFF; }
-KORV_ALWAYS_INLINE uint32_t CpuReadWord(uint32_t a) { return BoardReadWord(a & kAddrMask) & 0xFFFF; }
-KORV_ALWAYS_INLINE uint32_t CpuReadLong(uint32_t a) { return BoardReadLong(a & kAddrMask); }
+KORV_ALWAYS_INLINE uint32_t CpuReadWord(uint32_t a) { return BoardCpuReadWord(a) & 0xFFFF; }
+KORV_ALWAYS_INLINE uint32_t CpuReadLong(uint32_t a) { return BoardCpuReadLong(a); }
 KORV_ALWAYS_INLINE void CpuWriteByte(uint32_t a, uint32_t v) { BoardWriteByte(a & kAddrMask, v & 0xFF); }
 KORV_ALWAYS_INLINE void CpuWriteWord(uint32_t a, uint32_t v) { BoardWriteWord(a & kAddrMask, v & 0xFFFF); }
 KORV_ALWAYS_INLINE void CpuWriteLong(uint32_t a, uint32_t v) { BoardWriteLong(a & kAddrMask, v); }

@@ -51,6 +51,10 @@ template <bool kWatchPc, class AfterInstruction>
 [[gnu::always_inline]] inline void CpuRunToTick(AfterInstruction after) {
   TCpuState& s = CpuState;
   uint64_t opcode;
+  // The loop loads PC afresh on entry rather than take the tick's copy: the
+  // fetch then finds the address zero-extended from its own load, without a
+  // copy before every opcode read.
+  asm volatile("" ::: "memory");
   for (;;) {
     opcode = CpuFetchWord();
     KeepInRbx(opcode);

@@ -18,6 +18,15 @@ class MemoryMapTest : public BoardTest {
       RomImage[a] = RomPattern(a);
     BoardRomChanged();
   }
+
+  // Two words of ROM at 0x100 and four bytes of RAM at 0x400010.
+  static void PokeReadPatterns() {
+    PokeRom(0x100, {0x1234, 0x5678});
+    RamImage[0x10] = 0xDE;
+    RamImage[0x11] = 0xAD;
+    RamImage[0x12] = 0xBE;
+    RamImage[0x13] = 0xEF;
+  }
 };
 
 // What a first and a second BoardCreateImages leave in the images, checked in
@@ -89,11 +98,7 @@ TEST_F(MemoryMapTest, ByteReads) {
 }
 
 TEST_F(MemoryMapTest, WordAndLongReads) {
-  PokeRom(0x100, {0x1234, 0x5678});
-  RamImage[0x10] = 0xDE;
-  RamImage[0x11] = 0xAD;
-  RamImage[0x12] = 0xBE;
-  RamImage[0x13] = 0xEF;
+  PokeReadPatterns();
   EXPECT_EQ(BoardReadWord(0x100), 0x1234u);
   EXPECT_EQ(BoardReadWord(0x101), 0x3456u);  // odd addresses pass unchanged
   EXPECT_EQ(BoardReadLong(0x100), 0x12345678u);
@@ -108,6 +113,21 @@ TEST_F(MemoryMapTest, WordAndLongReads) {
   EXPECT_EQ(BoardReadLong(0x480020), 0x480020u);
   EXPECT_EQ(BoardReadLong(0x404000), 0x404000u);
   EXPECT_EQ(InputPorts[0], 0xFF);  // no input refresh happened
+}
+
+// The core's reads get the address unmasked and read its low 24 bits, where
+// the others read the address as given.
+TEST_F(MemoryMapTest, CoreReadsKeepTheLow24Bits) {
+  PokeReadPatterns();
+  for (const uint32_t a : {0x100u, 0x101u, 0x3FFFFEu, 0x400010u, 0x400011u, 0x403FFFu, 0x480020u, 0xFFFFFEu}) {
+    for (const uint32_t high : {0u, 0x01000000u, 0xFF000000u}) {
+      EXPECT_EQ(BoardCpuReadWord(a | high) & 0xFFFF, BoardReadWord(a) & 0xFFFF) << std::hex << (a | high);
+      EXPECT_EQ(BoardCpuReadLong(a | high), BoardReadLong(a)) << std::hex << (a | high);
+    }
+  }
+  EXPECT_EQ(BoardCpuReadWord(0xFF000100), 0x1234u);
+  EXPECT_EQ(BoardCpuReadLong(0x80400010), 0xDEADBEEFu);
+  EXPECT_EQ(BoardReadWord(0x01000100), 0x0100u);  // above RAM: the address
 }
 
 // Word reads of ROM come from the copy that BoardRomChanged makes: a change

@@ -107,6 +107,8 @@ using namespace testboard;
 uint32_t BoardReadByte(uint32_t a) { return Read(1, a); }
 uint32_t BoardReadWord(uint32_t a) { return Read(2, a); }
 uint32_t BoardReadLong(uint32_t a) { return Read(4, a); }
+uint32_t BoardCpuReadWord(uint32_t a) { return Read(2, a & kAddrMask); }
+uint32_t BoardCpuReadLong(uint32_t a) { return Read(4, a & kAddrMask); }
 void BoardWriteByte(uint32_t a, uint32_t v) { Write(1, a, v); }
 void BoardWriteWord(uint32_t a, uint32_t v) { Write(2, a, v); }
 void BoardWriteLong(uint32_t a, uint32_t v) { Write(4, a, v); }
