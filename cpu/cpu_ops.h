@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "board_bus.h"
 #include "cpu.h"
@@ -228,3 +229,32 @@ constexpr OpcodeMatchEntry EaEntry(OpcodeHandler h, uint32_t fixed, uint32_t mat
   const EaFieldBits f = EaField(m);
   return {h, fixed | f.mask, match | f.match, static_cast<uint8_t>(cycles), family};
 }
+
+// ---- register-field variants -----------------------------------------------
+
+// A handler with its register fields fixed: the word it passes on has the
+// fields set to constants, so the inlined handler indexes the registers
+// directly instead of taking the fields out of the word. The table build
+// installs a variant for every word of the form it replaces.
+template <OpcodeHandler H, uint32_t R> [[gnu::flatten]] void WithBothRegs(uint32_t op) {
+  H((op & ~0x0E07u) | (R & 7) | (R >> 3) << 9);
+}
+template <OpcodeHandler H, uint32_t R> [[gnu::flatten]] void WithLowReg(uint32_t op) { H((op & ~7u) | R); }
+template <OpcodeHandler H, uint32_t R> [[gnu::flatten]] void WithHighReg(uint32_t op) { H((op & ~0x0E00u) | R << 9); }
+
+template <OpcodeHandler H> inline constexpr auto kBothRegVariants =
+    []<uint32_t... R>(std::integer_sequence<uint32_t, R...>) {
+      return std::array<OpcodeHandler, 64>{WithBothRegs<H, R>...};
+    }(std::make_integer_sequence<uint32_t, 64>{});
+template <OpcodeHandler H> inline constexpr auto kLowRegVariants =
+    []<uint32_t... R>(std::integer_sequence<uint32_t, R...>) {
+      return std::array<OpcodeHandler, 8>{WithLowReg<H, R>...};
+    }(std::make_integer_sequence<uint32_t, 8>{});
+template <OpcodeHandler H> inline constexpr auto kHighRegVariants =
+    []<uint32_t... R>(std::integer_sequence<uint32_t, R...>) {
+      return std::array<OpcodeHandler, 8>{WithHighReg<H, R>...};
+    }(std::make_integer_sequence<uint32_t, 8>{});
+
+template <OpcodeHandler H> constexpr RegFieldVariants BothRegs() { return {H, kBothRegVariants<H>.data(), RegFields::Both}; }
+template <OpcodeHandler H> constexpr RegFieldVariants LowReg() { return {H, kLowRegVariants<H>.data(), RegFields::Low}; }
+template <OpcodeHandler H> constexpr RegFieldVariants HighReg() { return {H, kHighRegVariants<H>.data(), RegFields::High}; }

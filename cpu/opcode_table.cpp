@@ -29,6 +29,19 @@ constexpr Group kGroups[] = {
     {OpcodesArith, false},     {OpcodesMulDivBcd, false}, {OpcodesLogic, false}, {OpcodesLaterModel, true},
 };
 
+constexpr std::span<const RegFieldVariants> (*kRegVariantLists[])() = {
+    RegVariantsArith, RegVariantsMove, RegVariantsLogic, RegVariantsShift, RegVariantsFlow};
+
+OpcodeHandler VariantFor(const RegFieldVariants& v, uint32_t w) {
+  const uint32_t low = w & 7, high = (w >> 9) & 7;
+  switch (v.fields) {
+    case RegFields::Both: return v.variants[high << 3 | low];
+    case RegFields::Low: return v.variants[low];
+    case RegFields::High: return v.variants[high];
+  }
+  return v.generic;
+}
+
 // Register shifts and rotates with an immediate count cost 2 more per bit;
 // the count is bits 11-9 of the word, 0 meaning 8.
 bool IsImmediateShift(const OpcodeMatchEntry& e) {
@@ -85,11 +98,22 @@ void BuildOpcodeTable() {
     OpcodeJumpTable[w] = e.handler;
     OpcodeCycles[w] = CyclesFor(e, w);
   });
+  for (auto list : kRegVariantLists)
+    for (const RegFieldVariants& v : list())
+      for (uint32_t w = 0; w < 65536; ++w)
+        if (OpcodeJumpTable[w] == v.generic) OpcodeJumpTable[w] = VariantFor(v, w);
 }
 
 void OpcodeMap(OpcodeMapRow* rows, bool withLaterModel) {
   for (uint32_t w = 0; w < 65536; ++w) rows[w] = {nullptr, 0};
   WalkPatterns(withLaterModel, [rows](uint32_t w, const OpcodeMatchEntry& e) { rows[w] = {&e, CyclesFor(e, w)}; });
+}
+
+OpcodeHandler RegVariantFor(OpcodeHandler handler, uint32_t w) {
+  for (auto list : kRegVariantLists)
+    for (const RegFieldVariants& v : list())
+      if (v.generic == handler) return VariantFor(v, w);
+  return handler;
 }
 
 const char* OpcodeFamily(const OpcodeMapRow& row) { return row.entry ? row.entry->family : "unclaimed"; }

@@ -36,6 +36,24 @@ std::span<const OpcodeMatchEntry> OpcodesMulDivBcd();  // MULU/MULS, DIVU/DIVS, 
 std::span<const OpcodeMatchEntry> OpcodesLogic();      // AND/OR/EOR/NOT, shifts, rotates, bit instructions
 std::span<const OpcodeMatchEntry> OpcodesLaterModel(); // 68010/68020-only patterns
 
+// Handlers of the commonest forms on registers and (An), (An)+, each with copies
+// that have its register fields fixed (cpu_ops.h). Which fields: both (bits
+// 2-0 and 11-9, 64 copies), the low or the high one (8 copies).
+enum class RegFields : uint8_t { Both, Low, High };
+struct RegFieldVariants {
+  OpcodeHandler generic;
+  const OpcodeHandler* variants;
+  RegFields fields;
+};
+std::span<const RegFieldVariants> RegVariantsArith();
+std::span<const RegFieldVariants> RegVariantsMove();
+std::span<const RegFieldVariants> RegVariantsLogic();
+std::span<const RegFieldVariants> RegVariantsShift();
+std::span<const RegFieldVariants> RegVariantsFlow();
+// The handler the table holds for word w of a pattern whose handler is
+// `handler`: its register-field copy where it has them, else itself.
+OpcodeHandler RegVariantFor(OpcodeHandler handler, uint32_t w);
+
 // What a word dispatches to, for tests and tools: the entry that claims it
 // (nullptr when none does) and its base cycles.
 struct OpcodeMapRow {

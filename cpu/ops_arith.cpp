@@ -305,3 +305,21 @@ constexpr auto kEntries =
 }  // namespace
 
 std::span<const OpcodeMatchEntry> OpcodesArith() { return kEntries; }
+
+namespace {
+constexpr RegFieldVariants kVariants[] = {
+    BothRegs<OpArithToDn<Arith::Add, 4, Ea::Dn>>(),  BothRegs<OpArithToDn<Arith::Sub, 4, Ea::Dn>>(),
+    BothRegs<OpArithToDn<Arith::Add, 2, Ea::Dn>>(),  BothRegs<OpArithToDn<Arith::Sub, 2, Ea::Dn>>(),
+    BothRegs<OpArithToDn<Arith::Add, 4, Ea::An>>(),  BothRegs<OpArithToDn<Arith::Add, 4, Ea::Api>>(),
+    BothRegs<OpArithToDn<Arith::Add, 2, Ea::Api>>(), BothRegs<OpCmp<4, Ea::Dn>>(),
+    BothRegs<OpCmp<2, Ea::Dn>>(),                    BothRegs<OpCmp<1, Ea::Dn>>(),
+    BothRegs<OpCmp<4, Ea::An>>(),                    BothRegs<OpCmpa<4, Ea::An>>(),
+    BothRegs<OpArithA<Arith::Add, 4, Ea::An>>(),     BothRegs<OpArithA<Arith::Add, 4, Ea::Dn>>(),
+    HighReg<OpCmpa<4, Ea::Im>>(),                    LowReg<OpArithQuick<Arith::Add, 4, Ea::Dn>>(),
+    LowReg<OpArithQuick<Arith::Sub, 4, Ea::Dn>>(),   LowReg<OpArithQuick<Arith::Add, 2, Ea::Dn>>(),
+    LowReg<OpArithQuick<Arith::Sub, 2, Ea::Dn>>(),   LowReg<OpArithQuickAn<Arith::Add>>(),
+    LowReg<OpArithQuickAn<Arith::Sub>>(),            LowReg<OpTst<4, Ea::Dn>>(),
+    LowReg<OpTst<2, Ea::Dn>>(),                      LowReg<OpTst<1, Ea::Dn>>(),
+};
+}  // namespace
+std::span<const RegFieldVariants> RegVariantsArith() { return kVariants; }

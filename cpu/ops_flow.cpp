@@ -176,3 +176,10 @@ constexpr auto kEntries = JoinEntries(
 }  // namespace
 
 std::span<const OpcodeMatchEntry> OpcodesFlow() { return kEntries; }
+
+namespace {
+constexpr auto kVariants = []<int... CC>(std::integer_sequence<int, CC...>) {
+  return std::array{LowReg<OpDbcc<CC>>()...};
+}(std::make_integer_sequence<int, 16>{});
+}  // namespace
+std::span<const RegFieldVariants> RegVariantsFlow() { return kVariants; }

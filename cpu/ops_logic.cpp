@@ -112,6 +112,15 @@ static_assert(kLogicEntries.size() == 58 + 58 + 26 + 26 + 78);
 
 }  // namespace
 
+namespace {
+constexpr RegFieldVariants kVariants[] = {
+    BothRegs<OpLogicToDn<And, Ea::Dn, 4>>(), BothRegs<OpLogicToDn<And, Ea::Dn, 2>>(),
+    BothRegs<OpLogicToDn<Or, Ea::Dn, 4>>(),  BothRegs<OpLogicToDn<Or, Ea::Dn, 2>>(),
+    BothRegs<OpLogicToEa<Eor, Ea::Dn, 4>>(), BothRegs<OpLogicToEa<Eor, Ea::Dn, 2>>(),
+};
+}  // namespace
+std::span<const RegFieldVariants> RegVariantsLogic() { return kVariants; }
+
 std::span<const OpcodeMatchEntry> OpcodesLogic() {
   static const auto all = [] {
     std::array<OpcodeMatchEntry, kLogicEntries.size() + kShiftEntryCount + kBitEntryCount> out{};

@@ -72,6 +72,17 @@ static_assert(kMoveEntries.size() == 130 + 96 + 121);
 
 }  // namespace
 
+namespace {
+constexpr RegFieldVariants kVariants[] = {
+    BothRegs<OpMove<4, Ea::Dn, Ea::Dn>>(),  BothRegs<OpMove<2, Ea::Dn, Ea::Dn>>(),  BothRegs<OpMove<1, Ea::Dn, Ea::Dn>>(),
+    BothRegs<OpMove<4, Ea::An, Ea::Dn>>(),  BothRegs<OpMovea<4, Ea::Dn>>(),         BothRegs<OpMovea<4, Ea::An>>(),
+    BothRegs<OpMove<4, Ea::Ai, Ea::Dn>>(),  BothRegs<OpMove<4, Ea::Api, Ea::Dn>>(), BothRegs<OpMove<4, Ea::Dn, Ea::Ai>>(),
+    BothRegs<OpMove<4, Ea::Dn, Ea::Api>>(), BothRegs<OpMove<2, Ea::Ai, Ea::Dn>>(),  BothRegs<OpMove<2, Ea::Api, Ea::Dn>>(),
+    BothRegs<OpMove<2, Ea::Dn, Ea::Ai>>(),  BothRegs<OpMove<2, Ea::Dn, Ea::Api>>(), HighReg<OpMoveq>(),
+};
+}  // namespace
+std::span<const RegFieldVariants> RegVariantsMove() { return kVariants; }
+
 std::span<const OpcodeMatchEntry> OpcodesMove() {
   static const auto joined = [] {
     std::array<OpcodeMatchEntry, kMoveEntries.size() + kMoveMiscEntryCount> all{};

@@ -201,3 +201,12 @@ static_assert(kShiftEntries.size() == kShiftEntryCount);
 }  // namespace
 
 std::span<const OpcodeMatchEntry> LogicShiftEntries() { return kShiftEntries; }
+
+namespace {
+constexpr RegFieldVariants kVariants[] = {
+    BothRegs<OpShiftDn<Lsl, 4, false>>(), BothRegs<OpShiftDn<Lsr, 4, false>>(), BothRegs<OpShiftDn<Asl, 4, false>>(),
+    BothRegs<OpShiftDn<Asr, 4, false>>(), BothRegs<OpShiftDn<Lsl, 2, false>>(), BothRegs<OpShiftDn<Lsr, 2, false>>(),
+    BothRegs<OpShiftDn<Lsl, 4, true>>(),  BothRegs<OpShiftDn<Lsr, 4, true>>(),
+};
+}  // namespace
+std::span<const RegFieldVariants> RegVariantsShift() { return kVariants; }

@@ -1,5 +1,7 @@
 // The words the exception instructions claim, and the table build's rules.
 #include <map>
+#include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,47 @@ TEST(OpcodeMap, BuiltTablesMatchTheMap) {
   const auto rows = Map();
   for (uint32_t w = 0; w < 65536; ++w) {
     ASSERT_EQ(OpcodeCycles[w], rows[w].cycles) << std::hex << w;
-    ASSERT_EQ(OpcodeJumpTable[w], rows[w].entry ? rows[w].entry->handler : OpIllegal) << std::hex << w;
+    ASSERT_EQ(OpcodeJumpTable[w], rows[w].entry ? RegVariantFor(rows[w].entry->handler, w) : OpIllegal) << std::hex << w;
   }
+}
+
+// Every register-field copy does what its pattern's handler does, on every
+// word it serves: same registers, flags, cycles and bus calls, from a state
+// with random registers and flags and address registers pointing into
+// random memory.
+TEST(OpcodeMap, RegisterFieldCopiesActAsTheirHandlers) {
+  testboard::Reset();
+  testboard::ResetCpu(0x404000, 0x1000);
+  const auto rows = Map();
+  std::mt19937 rng(12345);
+  testboard::TestBoard& b = testboard::Board();
+  for (uint32_t a = 0; a < 0x20000; ++a) b.memory[a] = static_cast<uint8_t>(rng());
+  const std::vector<uint8_t> memory = b.memory;
+  int copies = 0;
+  for (uint32_t w = 0; w < 65536; ++w) {
+    if (!rows[w].entry || OpcodeJumpTable[w] == rows[w].entry->handler) continue;
+    ++copies;
+    TCpuState start = CpuState;
+    for (int r = 0; r < 16; ++r) start.REGS[r] = r < 8 ? static_cast<uint32_t>(rng()) : 0x8000 + 2 * (rng() % 0x4000);
+    start.PC = 0x1002;
+    CpuState = start;
+    CpuSetCcr(static_cast<uint32_t>(rng()));
+    start = CpuState;
+    auto run = [&](OpcodeHandler h) {
+      b.log.clear();
+      CpuState = start;
+      CyclesLeft = 1000;
+      h(w);
+      auto result = std::make_tuple(std::vector<uint32_t>(CpuState.REGS, CpuState.REGS + 16), CpuState.PC,
+                                    CpuGetSr(), CyclesLeft, b.log);
+      for (const testboard::BusCall& c : b.log)  // put back what the run wrote
+        if (c.kind == testboard::Kind::Write)
+          for (int i = 0; i < c.size; ++i) b.memory[(c.address + i) & 0xFFFFFF] = memory[(c.address + i) & 0xFFFFFF];
+      return result;
+    };
+    const auto generic = run(rows[w].entry->handler);
+    const auto copy = run(OpcodeJumpTable[w]);
+    ASSERT_EQ(generic, copy) << std::hex << w << " " << OpcodeFamily(rows[w]);
+  }
+  EXPECT_GT(copies, 1000);
 }
