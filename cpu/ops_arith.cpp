@@ -320,6 +320,9 @@ constexpr RegFieldVariants kVariants[] = {
     LowReg<OpArithQuick<Arith::Sub, 2, Ea::Dn>>(),   LowReg<OpArithQuickAn<Arith::Add>>(),
     LowReg<OpArithQuickAn<Arith::Sub>>(),            LowReg<OpTst<4, Ea::Dn>>(),
     LowReg<OpTst<2, Ea::Dn>>(),                      LowReg<OpTst<1, Ea::Dn>>(),
+    LowReg<OpArithQuick<Arith::Add, 1, Ea::Dn>>(),   LowReg<OpArithQuick<Arith::Sub, 1, Ea::Dn>>(),
+    LowReg<OpCmpi<4, Ea::Dn>>(),                     LowReg<OpCmpi<2, Ea::Dn>>(),
+    LowReg<OpCmpi<1, Ea::Dn>>(),
 };
 }  // namespace
 std::span<const RegFieldVariants> RegVariantsArith() { return kVariants; }

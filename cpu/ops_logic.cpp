@@ -117,6 +117,7 @@ constexpr RegFieldVariants kVariants[] = {
     BothRegs<OpLogicToDn<And, Ea::Dn, 4>>(), BothRegs<OpLogicToDn<And, Ea::Dn, 2>>(),
     BothRegs<OpLogicToDn<Or, Ea::Dn, 4>>(),  BothRegs<OpLogicToDn<Or, Ea::Dn, 2>>(),
     BothRegs<OpLogicToEa<Eor, Ea::Dn, 4>>(), BothRegs<OpLogicToEa<Eor, Ea::Dn, 2>>(),
+    LowReg<OpLogicImm<And, Ea::Dn, 1>>(),    LowReg<OpLogicImm<Or, Ea::Dn, 1>>(),
 };
 }  // namespace
 std::span<const RegFieldVariants> RegVariantsLogic() { return kVariants; }

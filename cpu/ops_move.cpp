@@ -78,7 +78,10 @@ constexpr RegFieldVariants kVariants[] = {
     BothRegs<OpMove<4, Ea::An, Ea::Dn>>(),  BothRegs<OpMovea<4, Ea::Dn>>(),         BothRegs<OpMovea<4, Ea::An>>(),
     BothRegs<OpMove<4, Ea::Ai, Ea::Dn>>(),  BothRegs<OpMove<4, Ea::Api, Ea::Dn>>(), BothRegs<OpMove<4, Ea::Dn, Ea::Ai>>(),
     BothRegs<OpMove<4, Ea::Dn, Ea::Api>>(), BothRegs<OpMove<2, Ea::Ai, Ea::Dn>>(),  BothRegs<OpMove<2, Ea::Api, Ea::Dn>>(),
-    BothRegs<OpMove<2, Ea::Dn, Ea::Ai>>(),  BothRegs<OpMove<2, Ea::Dn, Ea::Api>>(), HighReg<OpMoveq>(),
+    BothRegs<OpMove<2, Ea::Dn, Ea::Ai>>(),  BothRegs<OpMove<2, Ea::Dn, Ea::Api>>(), BothRegs<OpMove<1, Ea::Api, Ea::Dn>>(),
+    LowReg<OpMove<4, Ea::Dn, Ea::Al>>(),    LowReg<OpMove<2, Ea::Dn, Ea::Al>>(),    LowReg<OpMove<1, Ea::Dn, Ea::Al>>(),
+    LowReg<OpMove<4, Ea::Api, Ea::Al>>(),   LowReg<OpMove<2, Ea::Api, Ea::Al>>(),   LowReg<OpMove<1, Ea::Api, Ea::Al>>(),
+    HighReg<OpMoveq>(),
 };
 }  // namespace
 std::span<const RegFieldVariants> RegVariantsMove() { return kVariants; }
