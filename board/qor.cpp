@@ -267,7 +267,8 @@ void TickBeforeNextInstruction();
 // The word and long reads carry every opcode, extension word and vector
 // fetch; in the whole-program build their ROM and RAM paths are inlined into
 // the core's handlers. The byte routines, with the breakpoint compare, and
-// the writes stay calls: inlined they cost more in the handlers than the call.
+// the writes stay calls (also in the handlers' register-field copies, which
+// inline everything else): inlined they cost more in the handlers than the call.
 
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC warns that an external function may not be inlinable; across units
@@ -276,7 +277,7 @@ void TickBeforeNextInstruction();
 #pragma GCC diagnostic ignored "-Wattributes"
 #endif
 
-uint32_t BoardReadByte(uint32_t a) {
+[[gnu::noinline]] uint32_t BoardReadByte(uint32_t a) {
   MemBreakCompare(a);
   if (a < kRamBase) return RomStorage[a];
   const uint32_t o = a - kRamBase;
@@ -328,7 +329,7 @@ namespace {
 #pragma GCC diagnostic pop
 #endif
 
-void BoardWriteByte(uint32_t a, uint32_t v) {
+[[gnu::noinline]] void BoardWriteByte(uint32_t a, uint32_t v) {
   MemBreakCompare(a);
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize) {
@@ -338,7 +339,7 @@ void BoardWriteByte(uint32_t a, uint32_t v) {
   WriteByteDevice(a, v & 0xFF);
 }
 
-void BoardWriteWord(uint32_t a, uint32_t v) {
+[[gnu::noinline]] void BoardWriteWord(uint32_t a, uint32_t v) {
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize - 1) {
     const uint16_t be = __builtin_bswap16(static_cast<uint16_t>(v));
@@ -348,7 +349,7 @@ void BoardWriteWord(uint32_t a, uint32_t v) {
   WriteWordAboveRam(a, v & 0xFFFF);
 }
 
-void BoardWriteLong(uint32_t a, uint32_t v) {
+[[gnu::noinline]] void BoardWriteLong(uint32_t a, uint32_t v) {
   const uint32_t o = a - kRamBase;
   if (o < kRamImageSize - 3) {
     const uint32_t be = __builtin_bswap32(v);
