@@ -232,29 +232,34 @@ constexpr OpcodeMatchEntry EaEntry(OpcodeHandler h, uint32_t fixed, uint32_t mat
 
 // ---- register-field variants -----------------------------------------------
 
+// Copy number r of a handler has these bits set in its register fields
+// (r < 64 for both fields, where r is high << 3 | low; r < 8 for one).
+constexpr uint32_t RegFieldBits(RegFields f, uint32_t r) {
+  switch (f) {
+    case RegFields::Both: return (r & 7) | (r >> 3) << 9;
+    case RegFields::Low: return r;
+    case RegFields::High: return r << 9;
+  }
+  return 0;
+}
+constexpr uint32_t RegCopyCount(RegFields f) { return f == RegFields::Both ? 64 : 8; }
+
 // A handler with its register fields fixed: the word it passes on has the
 // fields set to constants, so the inlined handler indexes the registers
 // directly instead of taking the fields out of the word. The table build
-// installs a variant for every word of the form it replaces.
-template <OpcodeHandler H, uint32_t R> [[gnu::flatten]] void WithBothRegs(uint32_t op) {
-  H((op & ~0x0E07u) | (R & 7) | (R >> 3) << 9);
+// installs a copy for every word of the form it replaces.
+template <OpcodeHandler H, RegFields F, uint32_t R> [[gnu::flatten]] void WithRegFields(uint32_t op) {
+  H((op & ~RegFieldBits(F, RegCopyCount(F) - 1)) | RegFieldBits(F, R));
 }
-template <OpcodeHandler H, uint32_t R> [[gnu::flatten]] void WithLowReg(uint32_t op) { H((op & ~7u) | R); }
-template <OpcodeHandler H, uint32_t R> [[gnu::flatten]] void WithHighReg(uint32_t op) { H((op & ~0x0E00u) | R << 9); }
 
-template <OpcodeHandler H> inline constexpr auto kBothRegVariants =
+template <OpcodeHandler H, RegFields F> inline constexpr auto kRegFieldCopies =
     []<uint32_t... R>(std::integer_sequence<uint32_t, R...>) {
-      return std::array<OpcodeHandler, 64>{WithBothRegs<H, R>...};
-    }(std::make_integer_sequence<uint32_t, 64>{});
-template <OpcodeHandler H> inline constexpr auto kLowRegVariants =
-    []<uint32_t... R>(std::integer_sequence<uint32_t, R...>) {
-      return std::array<OpcodeHandler, 8>{WithLowReg<H, R>...};
-    }(std::make_integer_sequence<uint32_t, 8>{});
-template <OpcodeHandler H> inline constexpr auto kHighRegVariants =
-    []<uint32_t... R>(std::integer_sequence<uint32_t, R...>) {
-      return std::array<OpcodeHandler, 8>{WithHighReg<H, R>...};
-    }(std::make_integer_sequence<uint32_t, 8>{});
+      return std::array<OpcodeHandler, sizeof...(R)>{WithRegFields<H, F, R>...};
+    }(std::make_integer_sequence<uint32_t, RegCopyCount(F)>{});
 
-template <OpcodeHandler H> constexpr RegFieldVariants BothRegs() { return {H, kBothRegVariants<H>.data(), RegFields::Both}; }
-template <OpcodeHandler H> constexpr RegFieldVariants LowReg() { return {H, kLowRegVariants<H>.data(), RegFields::Low}; }
-template <OpcodeHandler H> constexpr RegFieldVariants HighReg() { return {H, kHighRegVariants<H>.data(), RegFields::High}; }
+template <OpcodeHandler H, RegFields F> constexpr RegFieldVariants RegCopies() {
+  return {H, kRegFieldCopies<H, F>.data(), F};
+}
+template <OpcodeHandler H> constexpr RegFieldVariants BothRegs() { return RegCopies<H, RegFields::Both>(); }
+template <OpcodeHandler H> constexpr RegFieldVariants LowReg() { return RegCopies<H, RegFields::Low>(); }
+template <OpcodeHandler H> constexpr RegFieldVariants HighReg() { return RegCopies<H, RegFields::High>(); }

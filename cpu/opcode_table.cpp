@@ -1,5 +1,6 @@
 // Builds the dispatch and base-cycle tables from the groups' pattern lists.
 #include <cstring>
+#include <unordered_map>
 
 #include "cpu_ops.h"
 
@@ -29,17 +30,16 @@ constexpr Group kGroups[] = {
     {OpcodesArith, false},     {OpcodesMulDivBcd, false}, {OpcodesLogic, false}, {OpcodesLaterModel, true},
 };
 
-constexpr std::span<const RegFieldVariants> (*kRegVariantLists[])() = {
-    RegVariantsArith, RegVariantsMove, RegVariantsLogic, RegVariantsShift, RegVariantsFlow};
-
-OpcodeHandler VariantFor(const RegFieldVariants& v, uint32_t w) {
-  const uint32_t low = w & 7, high = (w >> 9) & 7;
-  switch (v.fields) {
-    case RegFields::Both: return v.variants[high << 3 | low];
-    case RegFields::Low: return v.variants[low];
-    case RegFields::High: return v.variants[high];
-  }
-  return v.generic;
+// The handlers that have register-field copies, by handler.
+const RegFieldVariants* CopiesOf(OpcodeHandler handler) {
+  static const auto byHandler = [] {
+    std::unordered_map<OpcodeHandler, const RegFieldVariants*> m;
+    for (auto list : {RegVariantsArith, RegVariantsMove, RegVariantsLogic, RegVariantsShift, RegVariantsFlow})
+      for (const RegFieldVariants& v : list()) m.emplace(v.generic, &v);
+    return m;
+  }();
+  const auto it = byHandler.find(handler);
+  return it == byHandler.end() ? nullptr : it->second;
 }
 
 // Register shifts and rotates with an immediate count cost 2 more per bit;
@@ -98,10 +98,7 @@ void BuildOpcodeTable() {
     OpcodeJumpTable[w] = e.handler;
     OpcodeCycles[w] = CyclesFor(e, w);
   });
-  for (auto list : kRegVariantLists)
-    for (const RegFieldVariants& v : list())
-      for (uint32_t w = 0; w < 65536; ++w)
-        if (OpcodeJumpTable[w] == v.generic) OpcodeJumpTable[w] = VariantFor(v, w);
+  for (uint32_t w = 0; w < 65536; ++w) OpcodeJumpTable[w] = RegVariantFor(OpcodeJumpTable[w], w);
 }
 
 void OpcodeMap(OpcodeMapRow* rows, bool withLaterModel) {
@@ -110,9 +107,13 @@ void OpcodeMap(OpcodeMapRow* rows, bool withLaterModel) {
 }
 
 OpcodeHandler RegVariantFor(OpcodeHandler handler, uint32_t w) {
-  for (auto list : kRegVariantLists)
-    for (const RegFieldVariants& v : list())
-      if (v.generic == handler) return VariantFor(v, w);
+  const RegFieldVariants* v = CopiesOf(handler);
+  if (!v) return handler;
+  switch (v->fields) {
+    case RegFields::Both: return v->variants[OpRegHigh(w) << 3 | OpRegLow(w)];
+    case RegFields::Low: return v->variants[OpRegLow(w)];
+    case RegFields::High: return v->variants[OpRegHigh(w)];
+  }
   return handler;
 }
 

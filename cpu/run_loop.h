@@ -54,7 +54,9 @@ template <bool kWatchPc, class AfterInstruction>
   // The loop loads PC afresh on entry rather than take the tick's copy: the
   // fetch then finds the address zero-extended from its own load, without a
   // copy before every opcode read.
+#if defined(__GNUC__)
   asm volatile("" ::: "memory");
+#endif
   for (;;) {
     opcode = CpuFetchWord();
     KeepInRbx(opcode);
