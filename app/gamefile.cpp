@@ -1,7 +1,11 @@
 #include "gamefile.h"
 
+#include <QDir>
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include "ansitext.h"
 #include "exceptions.h"
@@ -112,7 +116,14 @@ void Apply(const TKey& key, std::string_view value, TGameFileNames& names) {
   }
 }
 
-void ApplyLine(std::string line, TGameFileNames& names) {
+// The key a line sets, with its value, or no key for a line that sets
+// nothing.
+struct TSetting {
+  const TKey* key = nullptr;
+  std::string value;
+};
+
+TSetting ParseLine(std::string line) {
   // A line is a C string to the format: nothing after a NUL byte counts.
   if (const size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
   for (char& c : line)
@@ -123,35 +134,38 @@ void ApplyLine(std::string line, TGameFileNames& names) {
   const std::string_view whole(line);
   const std::string_view key = whole.substr(0, equals);
   const std::string_view value = equals == std::string::npos ? std::string_view() : whole.substr(equals + 1);
-  if (key.empty()) return;
+  if (key.empty()) return {};
   for (const TKey& k : kKeys)
-    if (key == k.key) return Apply(k, value, names);
+    if (key == k.key) return {&k, std::string(value)};
+  return {};
 }
 
-// Only the part after the last '\' of a recorded name is written; a name
-// whose only '\' is its first character is written whole. A file that was not
-// loaded in this run keeps the name the game file held for it.
-QString NameToWrite(const QString& recorded, const QString& held) {
-  if (recorded.isEmpty()) return held;
-  const qsizetype slash = recorded.lastIndexOf('\\');
-  return slash > 0 ? recorded.mid(slash + 1) : recorded;
-}
-
-QString RecordedName(int index) {
+// The names are written back as the game file held them, folders and all:
+// the rewrite names the same files whatever this run loaded of them.
+QString HeldName(int index) {
   switch (index) {
-    case kProg1: return NameToWrite(Prog1FileName, GameFileNames.Prog1);
-    case kProg2: return NameToWrite(Prog2FileName, GameFileNames.Prog2);
-    case kSound: return NameToWrite(QString::fromLocal8Bit(SoundFileName), GameFileNames.Sound);
-    default: return NameToWrite(LayoutFileName, GameFileNames.Layout);
+    case kProg1: return GameFileNames.Prog1;
+    case kProg2: return GameFileNames.Prog2;
+    case kSound: return GameFileNames.Sound;
+    default: return GameFileNames.Layout;
   }
+}
+
+// A text value never breaks its line: a CR or LF (a label pasted into the
+// edit) would start a line of its own, which the next read takes as a key.
+std::string OneLine(const QString& text) {
+  std::string bytes = ToAnsi(text);
+  for (char& c : bytes)
+    if (c == '\r' || c == '\n') c = ' ';
+  return bytes;
 }
 
 std::string ValueText(const TKey& key) {
   switch (key.target) {
-    case TTarget::Name: return ToAnsi(RecordedName(key.index));
+    case TTarget::Name: return OneLine(HeldName(key.index));
     case TTarget::Coin: return InputPorts[key.index] == kParallelCoin ? "PARALLEL" : "BINARY";
     case TTarget::Cell: return std::to_string(InputPorts[key.index]);
-    case TTarget::Dip: return ToAnsi(DipLabels[key.index]);
+    case TTarget::Dip: return OneLine(DipLabels[key.index]);
     case TTarget::MeterNumber: return std::to_string(MeterNumbers[key.index]);
     case TTarget::MeterReading: return std::to_string(static_cast<int32_t>(MeterReading(key.index)));
     case TTarget::Hopper: return std::to_string(HopperFitted[key.index]);
@@ -161,28 +175,53 @@ std::string ValueText(const TKey& key) {
 
 }  // namespace
 
-void ApplyGameFileText(std::string_view text, TGameFileNames& names) {
-  names = {};
+bool ApplyGameFileText(std::string_view text, TGameFileNames& names) {
+  std::vector<TSetting> settings;
+  bool blank = true;
   // Lines of any length are read whole; the last one needs no line end.
   while (!text.empty()) {
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ApplyLine(std::string(line), names);
+    if (line.find_first_not_of(" \t\r\v\f") != std::string_view::npos) blank = false;
+    if (TSetting setting = ParseLine(std::string(line)); setting.key) settings.push_back(std::move(setting));
   }
+  if (settings.empty() && !blank) return false;
+  names = {};
+  // The labels belong to the game: those of a game file read before this one
+  // in the same run are not this game's.
+  std::fill(std::begin(DipLabels), std::end(DipLabels), QString());
+  for (const TSetting& setting : settings) Apply(*setting.key, setting.value, names);
+  return true;
 }
 
 bool LoadGameFile(const QString& path, TGameFileNames& names) {
-  TMemoryStream file;
+  GameFileLoaded = false;
+  std::string text;
   try {
-    file.LoadFromFile(path);
+    TFileStream file(path, TFileStream::fmOpenRead);
+    const int64_t size = file.Size();
+    if (size < 0) return false;
+    // Checked before anything is read: a game file is a few hundred bytes.
+    if (size > kMaxGameFileSize) {
+      MessageBox(QStringLiteral("%1 is too large to be a game file").arg(QDir::toNativeSeparators(path)),
+                 QString::fromLatin1(kNotAGameCaption), TMsgIcon::Error);
+      return false;
+    }
+    text.resize(static_cast<size_t>(size));
+    file.ReadBuffer(text.data(), static_cast<int32_t>(size));
   } catch (const EStreamError&) {
-    GameFileLoaded = false;
     return false;
   }
-  const auto& bytes = file.Data();
-  ApplyGameFileText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), names);
+  TGameFileNames read;
+  if (!ApplyGameFileText(text, read)) {
+    MessageBox(QStringLiteral("%1 is not a game file: it holds none of the game file's settings")
+                   .arg(QDir::toNativeSeparators(path)),
+               QString::fromLatin1(kNotAGameCaption), TMsgIcon::Error);
+    return false;
+  }
+  names = read;
   GameFileNames = names;
   GameFileLoaded = true;
   return true;

@@ -21,8 +21,8 @@ extern QString GameFileName;
 // Whether the last game file read could be read. A game file that could not
 // be read is never rewritten (it would be replaced by settings it never held).
 extern bool GameFileLoaded;
-// The names the last game file read held, as it held them. The rewrite gives
-// these for files that were not loaded in this run, so their names survive.
+// The names the last game file read held, as it held them. The rewrite writes
+// these back, so the next run names the same files.
 extern TGameFileNames GameFileNames;
 
 // Names of the files loaded in this run, recorded by their loaders when the

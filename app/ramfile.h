@@ -16,6 +16,8 @@ QString RamFileName(const QString& gameFileName);
 void LoadRAMFile(const QString& gameFileName);
 
 // The first step of the main window's close: when RamImage exists, writes its
-// 16384 bytes safely (platform/safefile.h); no RAM image, no file. A file
-// that cannot be written is shown in a message box.
+// 16384 bytes safely (platform/safefile.h); no RAM image, no file. Only a RAM
+// file that LoadRAMFile read, or one that does not exist, is written: one
+// that could not be read (or was never read) is left as it is. A file that
+// cannot be written (a read-only one included) is shown in a message box.
 void SaveRAMFile(const QString& gameFileName);

@@ -1,6 +1,7 @@
 #include "romfiles.h"
 
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,7 @@ bool LoadProgramROMs(const QStringList& names) {
     for (const QString& name : names) {
       files.push_back(std::make_unique<TFileStream>(name, TFileStream::fmOpenRead));
       sizes.push_back(files.back()->Size());
+      if (sizes.back() < 0) throw EReadError(QString("Cannot read file %1").arg(name));
     }
     if (pair && sizes[0] != sizes[1]) {
       MessageBox(kRomSizeText, kRomSizeCaption, TMsgIcon::Error);
@@ -53,6 +55,15 @@ bool LoadProgramROMs(const QStringList& names) {
     if (pair) odd = ReadWhole(*files[1], sizes[1]);
   } catch (const Exception& e) {
     ShowFileError(e);
+    return false;
+  } catch (const std::exception& e) {
+    // Whatever else went wrong, the load goes on without a program.
+    MessageBox(QString::fromLatin1(kRomReadFailedText).arg(QString::fromLocal8Bit(e.what())), kRomSizeCaption,
+               TMsgIcon::Error);
+    return false;
+  } catch (...) {
+    MessageBox(QString::fromLatin1(kRomReadFailedText).arg(QStringLiteral("unknown error")), kRomSizeCaption,
+               TMsgIcon::Error);
     return false;
   }
 

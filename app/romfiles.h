@@ -12,6 +12,7 @@ inline constexpr char kRomCountCaption[] = "Incorrect ROM Count";
 inline constexpr char kRomCountText[] = "Sorry, don't know how to\rHandle that many ROMS";
 inline constexpr char kRomSizeCaption[] = "Invalid ROMS";
 inline constexpr char kRomSizeText[] = "ROM Files must be identical size";
+inline constexpr char kRomReadFailedText[] = "The program ROM files could not be read: %1";
 inline constexpr char kRomTooLargeText[] = "ROM Files too large: one file holds at most 8 MB, a pair 4 MB each";
 
 // Creates the ROM and RAM images (BoardCreateImages), reads and descrambles
@@ -19,6 +20,7 @@ inline constexpr char kRomTooLargeText[] = "ROM Files too large: one file holds 
 // even bytes of a pair), records Prog1FileName and Prog2FileName, resets the
 // processor and sets ProgramLoaded; returns true then. Every failure is shown
 // in a message box inside (a file that cannot be opened or read as its
-// exception's class name and message), and the processor is left alone. The
+// exception's class name and message, any other failure with its text), and
+// the processor is left alone; nothing is thrown to the caller. The
 // caller refreshes the debugger.
 bool LoadProgramROMs(const QStringList& names);

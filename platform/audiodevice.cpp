@@ -14,6 +14,9 @@ TSoundBuffer::TSoundBuffer(uint32_t rate, size_t size)
 TAudioDevice::TAudioDevice(TKind kind) : kind_(kind) {}
 
 std::unique_ptr<TAudioDevice> TAudioDevice::Open() {
+  // SDL would take SIGINT and SIGTERM for an event queue nobody reads; the
+  // program ends on them itself.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return OpenSilent();
   std::unique_ptr<TAudioDevice> device(new TAudioDevice(TKind::Sdl));
   SDL_AudioSpec want{};

@@ -1,5 +1,7 @@
 #include "filelookup.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -19,6 +21,14 @@ QString FindEntry(const QString& folder, const QString& part) {
   return {};
 }
 
+// Windows drops blanks and dots from the end of a name: "GAME.P1 " and
+// "GAME.P1." name the file GAME.P1 there.
+QString WithoutTrailingBlanksAndDots(const QString& part) {
+  qsizetype n = part.size();
+  while (n > 0 && (part[n - 1] == ' ' || part[n - 1] == '.')) --n;
+  return part.left(n);
+}
+
 QString Join(const QString& folder, const QString& part) {
   if (folder.isEmpty()) return part;
   return folder.endsWith('/') ? folder + part : folder + '/' + part;
@@ -35,7 +45,9 @@ QString LookupFileName(const QString& name) {
   bool found = true;
   for (const QString& part : parts) {
     if (found && part != QLatin1String(".") && part != QLatin1String("..") && !Exists(Join(result, part))) {
-      const QString entry = FindEntry(result, part);
+      QString entry = FindEntry(result, part);
+      if (const QString bare = WithoutTrailingBlanksAndDots(part); entry.isEmpty() && !bare.isEmpty() && bare != part)
+        entry = Exists(Join(result, bare)) ? bare : FindEntry(result, bare);
       found = !entry.isEmpty();
       if (found) {
         result = Join(result, entry);
@@ -53,6 +65,7 @@ std::string LookupFileName(const std::string& name) {
 
 bool FileExists(const QString& name) {
   if (name.isEmpty()) return false;
-  const QFileInfo info(LookupFileName(name));
-  return info.exists() && !info.isDir();
+  // Only a regular file: opening a pipe or a device would wait on it for good.
+  struct stat st{};
+  return ::stat(LookupFileName(name).toLocal8Bit().constData(), &st) == 0 && S_ISREG(st.st_mode);
 }

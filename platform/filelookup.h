@@ -8,7 +8,9 @@
 #include <string>
 
 // '\' separates folders as '/' does, and each part of the path is found in
-// its folder with case ignored (an exact match is taken first). From the
+// its folder with case ignored (an exact match is taken first); a part that
+// no entry matches as written is tried without its trailing blanks and dots,
+// which Windows drops from names. From the
 // first part that no entry matches, the rest is kept as written, so the
 // result names the file that would be created. A name that exists as it is
 // comes back unchanged.
@@ -16,5 +18,6 @@ QString LookupFileName(const QString& name);
 // The same for a name in the host's 8-bit file-name encoding.
 std::string LookupFileName(const std::string& name);
 
-// Whether a file (not a folder) of that name exists, after the lookup.
+// Whether a regular file (not a folder, pipe or device) of that name exists,
+// after the lookup.
 bool FileExists(const QString& name);

@@ -43,7 +43,13 @@ void SaveFileSafely(const QString& fileName, const void* data, size_t size) {
   const QFileInfo targetInfo(target);
   QByteArray tempName = (targetInfo.path() + '/' + '.' + targetInfo.fileName() + ".XXXXXX").toLocal8Bit();
 
-  if (targetInfo.isDir()) throw EFCreateError(QString("Cannot create file %1").arg(fileName));
+  // The rename would replace a file that cannot be written in place (one the
+  // user made read-only) and a pipe or a device with a file of its own: none
+  // of them is touched.
+  struct stat st{};
+  if (::stat(targetName.constData(), &st) == 0 &&
+      (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || ::access(targetName.constData(), W_OK) != 0))
+    throw EFCreateError(QString("Cannot create file %1").arg(fileName));
   const int fd = ::mkstemp(tempName.data());
   if (fd < 0) throw EFCreateError(QString("Cannot create file %1").arg(fileName));
 

@@ -11,6 +11,7 @@
 // differs only in case is the one replaced; a symbolic link is followed and
 // its target replaced. The new file keeps the old one's permissions.
 // Raises EFCreateError "Cannot create file <name>" when no file can be made
-// in the folder, EWriteError "Cannot write file <name>" when the writing or
-// the replacing fails.
+// in the folder or the file there cannot be written in place (read-only, or
+// not a regular file), leaving it as it is; EWriteError "Cannot write file
+// <name>" when the writing or the replacing fails.
 void SaveFileSafely(const QString& fileName, const void* data, size_t size);

@@ -1,6 +1,8 @@
 #include "stream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -83,10 +85,16 @@ void TMemoryStream::LoadFromFile(const QString& fileName) {
 
 TFileStream::TFileStream(const QString& fileName, Mode mode) {
   const QByteArray name = LookupFileName(fileName).toLocal8Bit();
+  // Opened without waiting, so a pipe or a device named as a file is refused
+  // at once instead of holding the program; only a regular file is taken.
+  const int flags = (mode == fmCreate ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
+  const int fd = ::open(name.constData(), flags, 0666);
   struct stat st{};
-  const bool isFolder = ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-  if (!isFolder) file_ = std::fopen(name.constData(), mode == fmCreate ? "wb" : "rb");
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+    file_ = ::fdopen(fd, mode == fmCreate ? "wb" : "rb");
   if (!file_) {
+    if (fd >= 0) ::close(fd);
     if (mode == fmCreate) throw EFCreateError(QString("Cannot create file %1").arg(fileName));
     throw EFOpenError(QString("Cannot open file %1").arg(fileName));
   }

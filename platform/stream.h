@@ -56,7 +56,8 @@ class TFileStream : public TStream {
  public:
   enum Mode { fmOpenRead, fmCreate };
   // Raises EFOpenError "Cannot open file <name>" (EFCreateError "Cannot
-  // create file <name>" for fmCreate). A folder cannot be opened.
+  // create file <name>" for fmCreate). Only a regular file can be opened:
+  // a folder, a pipe or a device cannot.
   TFileStream(const QString& fileName, Mode mode);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;

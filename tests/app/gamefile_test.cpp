@@ -49,7 +49,7 @@ TEST_F(GameFile, FixtureFilesApplyTheirSettings) {
          EXPECT_EQ(n.Prog1, "A=B");
          EXPECT_EQ(DipLabels[7], "=X=");
        }},
-      {"a leading '=' sets nothing", "=PROG1\n=SPEED=5\n=\n\n",
+      {"a leading '=' sets nothing", "=PROG1\n=SPEED=5\n=\n\nPCKEY=3\n",
        [](const TGameFileNames& n) {
          EXPECT_EQ(n.Prog1, "");
          EXPECT_EQ(InputPorts[15], 100);
@@ -159,7 +159,8 @@ TEST_F(GameFile, RewriteHasThe30KeysInOrder) {
   LayoutFileName = names.Layout;
   SaveGameFile(Path("GAME.QOR"));
   EXPECT_EQ(ReadFile("GAME.QOR"),
-            "PROG1=FRUIT.P1\r\nPROG2=FRUIT.P2\r\nSOUND=\\FRUIT.SND\r\nLAYOUT=FRUIT.LAY\r\nCOIN=PARALLEL\r\n"
+            "PROG1=ROMS\\FRUIT.P1\r\nPROG2=FRUIT.P2\r\nSOUND=\\FRUIT.SND\r\nLAYOUT=C:\\GAMES\\FRUIT.LAY\r\n"
+            "COIN=PARALLEL\r\n"
             "SPEED=250\r\nPCKEY=3\r\nSPKEY=82\r\nDIPS=254\r\nDIP1=COIN LOCK\r\nDIP2=2\r\nDIP3=3\r\nDIP4=4\r\n"
             "DIP5=5\r\nDIP6=6\r\nDIP7=\r\nDIP8=EIGHT\r\nMTR1=4\r\nMTR2=3\r\nMTR3=2\r\nMTR4=1\r\nMTR5=0\r\n"
             "MTRCI=-1\r\nMTRCO=2\r\nMTRTI=3\r\nMTRTO=4\r\nMTRRF=5\r\nHOPPER1=0\r\nHOPPER2=1\r\nHOPPER3=1\r\n");
@@ -179,28 +180,31 @@ TEST_F(GameFile, AFileWithoutSettingsIsRewrittenWithTheStartValues) {
             "HOPPER1=1\r\nHOPPER2=0\r\nHOPPER3=0\r\n");
 }
 
-TEST_F(GameFile, RecordedNamesAreWrittenFromTheirLastBackslash) {
+TEST_F(GameFile, NamesAreWrittenBackAsTheGameFileHeldThem) {
+  // Whatever this run loaded, and under whatever name, the rewrite names the
+  // files the game file named: folders stay, and a name the game file did not
+  // hold is not written.
   struct {
     const char* recorded;
     const char* held;
     const char* written;
   } const cases[] = {
-      {"C:\\ROMS\\GAME.P1", "", "GAME.P1"},
-      {"\\GAME.P1", "", "\\GAME.P1"},
-      {"GAME.P1", "", "GAME.P1"},
-      {"ROMS/GAME.P1", "", "ROMS/GAME.P1"},
-      {"A\\", "", ""},
-      {"", "", ""},
-      // A file that was not loaded in this run keeps the name the game file held.
+      {"C:\\ROMS\\GAME.P1", "C:\\ROMS\\GAME.P1", "C:\\ROMS\\GAME.P1"},
+      {"ROMS\\GAME.P1", "ROMS\\GAME.P1", "ROMS\\GAME.P1"},
+      {"\\GAME.P1", "\\GAME.P1", "\\GAME.P1"},
+      {"ROMS/GAME.P1", "ROMS/GAME.P1", "ROMS/GAME.P1"},
       {"", "ROMS\\MISSING.P1", "ROMS\\MISSING.P1"},
-      {"LOADED.P1", "OTHER.P1", "LOADED.P1"},
+      {"GAME.P1", "GAME.P1 ", "GAME.P1 "},
+      {"FIRST.P1", "", ""},  // recorded by an earlier game of the run
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.recorded);
+    SCOPED_TRACE(c.held);
     Prog1FileName = c.recorded;
-    GameFileNames.Prog1 = c.held;
+    LayoutFileName = c.recorded;
+    GameFileNames.Prog1 = GameFileNames.Layout = c.held;
     const std::string text = GameFileText();
     EXPECT_EQ(text.substr(0, text.find("\r\n")), std::string("PROG1=") + c.written);
+    EXPECT_NE(text.find(std::string("\r\nLAYOUT=") + c.written + "\r\n"), std::string::npos);
   }
 }
 

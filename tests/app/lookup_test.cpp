@@ -33,7 +33,8 @@ TEST_F(AppFiles, NamesFromAnotherSystemFindTheirFiles) {
   SaveRAMFile("GAME.QOR");
   SaveGameFile("GAME.QOR");
   EXPECT_EQ(Entries(), (QStringList{"Game.qor", "Roms", "game.RAM"}));
-  const std::string rewritten = "PROG1=GAME.P1\r\nPROG2=\r\nSOUND=GAME.SND\r\n";
+  // The names as the game file held them, folder and all.
+  const std::string rewritten = "PROG1=ROMS\\GAME.P1\r\nPROG2=\r\nSOUND=ROMS\\GAME.SND\r\n";
   EXPECT_EQ(FileStart("Game.qor", rewritten), rewritten);
   EXPECT_TRUE(shown.empty());
 

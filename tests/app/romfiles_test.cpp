@@ -237,6 +237,7 @@ TEST_F(RamFile, AFailedWriteIsShownAndLeavesTheOldFileWhole) {
   BoardCreateImages();
   const std::string old(kRamImageSize, 'o');
   WriteFile("GAME.ram", old);
+  LoadRAMFile(Path("GAME.QOR"));
   std::memset(RamImage, 'n', kRamImageSize);
   {
     const TFileSizeLimit fullDisk(1000);

@@ -1,5 +1,6 @@
 // Names as game files hold them: '\' folders and any case, found on a file
 // system whose names are case-sensitive.
+#include "exceptions.h"
 #include "filelookup.h"
 #include "stream.h"
 
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "open_fifo.h"
 #include "qt_test_app.h"
 
 namespace {
@@ -75,4 +77,37 @@ TEST_F(FileLookup, ANameThatExistsAsItIsComesBackUnchanged) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
   EXPECT_EQ(LookupFileName(Path("odd\\name")), Path("odd\\name"));
+}
+
+TEST_F(FileLookup, OnlyRegularFilesExistAndTrailingBlanksAndDotsAreDropped) {
+  const TOpenFifo fifo(Path("Pipe.P1"));
+  ASSERT_TRUE(fifo.IsOpen());
+  struct {
+    const char* asked;
+    bool exists;
+    const char* found;  // nullptr: the name comes back as asked
+  } const cases[] = {
+      {"Only.Lay", true, nullptr},
+      {"ONLY.LAY ", true, "Only.Lay"},
+      {"only.lay.", true, "Only.Lay"},
+      {"ROMS \\GAME.P1. .", true, "Roms/Game.P1"},
+      {"Roms", false, nullptr},          // a folder
+      {"Pipe.P1", false, nullptr},       // a pipe: opening it would wait for a writer
+      {"PIPE.P1 ", false, "Pipe.P1"},
+      {"/dev/null", false, nullptr},     // a device
+      {"Only.Lay..x", false, "Only.Lay..x"},
+      {"...", false, "..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    const QString asked = c.asked[0] == '/' ? QString(c.asked) : Path(c.asked);
+    EXPECT_EQ(FileExists(asked), c.exists);
+    EXPECT_EQ(LookupFileName(asked), c.found ? (c.asked[0] == '/' ? QString(c.found) : Path(c.found)) : asked);
+  }
+  // Streams take regular files only, and refuse the others at once.
+  for (const char* name : {"Pipe.P1", "Roms"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(TFileStream(Path(name), TFileStream::fmOpenRead), EFOpenError);
+    EXPECT_THROW(TFileStream(Path(name), TFileStream::fmCreate), EFCreateError);
+  }
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "open_fifo.h"
 #include "qt_test_app.h"
 
 namespace {
@@ -84,4 +85,34 @@ TEST_F(SafeFile, AFileThatCannotBeMadeRaisesACreateError) {
       EXPECT_EQ(e.Message(), "Cannot create file " + name);
     }
   }
+}
+
+TEST_F(SafeFile, AFileThatCannotBeWrittenInPlaceIsLeftAsItIs) {
+  // A file the user made read-only keeps its bytes and its mode, also for a
+  // user whom the system would let write it; a pipe stays a pipe.
+  {
+    QFile f(Path("game.qor"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+  }
+  ASSERT_EQ(::chmod(Path("game.qor").toLocal8Bit().constData(), 0444), 0);
+  const TOpenFifo fifo(Path("game.ram"));
+  ASSERT_TRUE(fifo.IsOpen());
+  for (const char* name : {"game.qor", "GAME.QOR", "game.ram"}) {
+    SCOPED_TRACE(name);
+    try {
+      SaveFileSafely(Path(name), "new", 3);
+      ADD_FAILURE() << "no error";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message(), "Cannot create file " + Path(name));
+    }
+  }
+  EXPECT_EQ(Read("game.qor"), "old");
+  struct stat st{};
+  ASSERT_EQ(::stat(Path("game.qor").toLocal8Bit().constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  ASSERT_EQ(::stat(Path("game.ram").toLocal8Bit().constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{"game.qor", "game.ram"}));
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -27,16 +28,30 @@ class QtAppEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings, caches and the file dialog's history of this test run (and of
+    // the programs it starts) go to a folder of its own, never the user's.
+    home_ = std::make_unique<QTemporaryDir>();
+    if (home_->isValid()) {
+      for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        const QString folder = home_->filePath(QString::fromLatin1(name));
+        QDir().mkpath(folder);
+        qputenv(name, folder.toLocal8Bit());
+      }
+    }
     app_ = TestAppMaker() ? TestAppMaker()(argc_, argv_) : std::make_unique<QApplication>(argc_, argv_);
     InstallFontSubstitutions();
   }
-  void TearDown() override { app_.reset(); }
+  void TearDown() override {
+    app_.reset();
+    home_.reset();
+  }
 
  private:
   int argc_ = 1;
   char name_[16] = "korv_tests";
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QApplication> app_;
+  std::unique_ptr<QTemporaryDir> home_;
 };
 
 inline const bool kQtAppEnvironmentAdded = (::testing::AddGlobalTestEnvironment(new QtAppEnvironment), true);
