@@ -87,6 +87,10 @@ class TTestRun : public QObject {
         poll->start(1);
       }
     }
+    if (const QString ready = qEnvironmentVariable("KORV_TEST_READY"); !ready.isEmpty()) {
+      QFile file(ready);
+      file.open(QIODevice::WriteOnly);
+    }
     if (quitMs_ >= 0) {
       QTimer::singleShot(quitMs_, this, [this] {
         if (!MainForm) return;
@@ -124,7 +128,7 @@ class TTestRun : public QObject {
 
 void InstallTestHooks(const std::vector<QWidget*>& windows) {
   if (qEnvironmentVariableIsEmpty("KORV_TEST_REPORT") && qEnvironmentVariableIsEmpty("KORV_TEST_GAME") &&
-      qEnvironmentVariableIsEmpty("KORV_TEST_QUIT_MS"))
+      qEnvironmentVariableIsEmpty("KORV_TEST_QUIT_MS") && qEnvironmentVariableIsEmpty("KORV_TEST_READY"))
     return;
   new TTestRun(windows, qApp);
 }

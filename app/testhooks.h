@@ -8,6 +8,9 @@
 //                           and the times below
 //   KORV_TEST_GAME=file     open this game file once the main window is shown,
 //                           through the same load as the open dialog
+//   KORV_TEST_READY=file    create file once the main window is shown (and
+//                           the game given is loaded), for a test that then
+//                           acts on the running program from outside
 //   KORV_TEST_QUIT_MS=n     close the main window n ms after the start (after
 //                           the load, when a game is given), as its close box does
 //   KORV_TEST_T0=ns         the process start, in ns of the realtime clock

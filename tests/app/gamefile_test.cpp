@@ -7,6 +7,10 @@
 #include "file_size_limit.h"
 #include "gamefile.h"
 #include "odometer.h"
+#include "open_fifo.h"
+#include "ramfile.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,8 +139,11 @@ TEST_F(GameFile, EveryCoinValue) {
 
 TEST_F(GameFile, AFileThatCannotBeOpenedChangesNothing) {
   TGameFileNames names{"keep", "", "", ""};
+  const TOpenFifo fifo(Path("pipe.qor"));
+  ASSERT_TRUE(fifo.IsOpen());
   EXPECT_FALSE(LoadGameFile(Path("missing.qor"), names));
   EXPECT_FALSE(LoadGameFile(dir_.path(), names));  // a folder
+  EXPECT_FALSE(LoadGameFile(Path("pipe.qor"), names));
   EXPECT_EQ(names.Prog1, "keep");
   EXPECT_EQ(InputPorts[15], 100);
   EXPECT_FALSE(GameFileLoaded);
@@ -272,4 +279,96 @@ TEST_F(GameFile, AFailedWriteLeavesTheOldFileWhole) {
   // The same write succeeds once the disk has room.
   SaveGameFile(Path("g.qor"));
   EXPECT_EQ(FileStart("g.qor", "PROG1=GAME.P1\r\n"), "PROG1=GAME.P1\r\n");
+}
+
+TEST_F(GameFile, AFileThatIsNoGameIsRefusedByNameAndNeverWritten) {
+  std::string large = "SPEED=7\r\n";
+  large.resize(size_t{kMaxGameFileSize} + 1, ';');
+  struct {
+    const char* what;
+    std::string bytes;
+    const char* message;  // nullptr: it is a game
+  } const cases[] = {
+      {"a text", "This game runs on the QOR board.\nCopy the files.\n", "is not a game file: it holds none of"},
+      {"a program ROM", std::string("\x12\x00\xff\x7e\x00\x01=\n\x80", 9), "is not a game file: it holds none of"},
+      {"unknown keys only", "NAME=DEMO\nVERSION=2\n", "is not a game file: it holds none of"},
+      {"larger than any game file", large, "is too large to be a game file"},
+      {"blank lines", "\r\n  \r\n\t\n", nullptr},
+      {"empty", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetSettings();
+    DipLabels[0] = "KEPT";
+    WriteFile("doc.qor", c.bytes);
+    TGameFileNames names{"keep", "", "", ""};
+    const bool loaded = LoadGameFile(Path("doc.qor"), names);
+    SaveGameFile(Path("doc.qor"));
+    if (!c.message) {
+      EXPECT_TRUE(loaded);
+      EXPECT_TRUE(shown.empty());
+      EXPECT_EQ(FileStart("doc.qor", "PROG1=\r\n"), "PROG1=\r\n");
+      continue;
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(ReadFile("doc.qor"), c.bytes);
+    EXPECT_EQ(names.Prog1, "keep");
+    EXPECT_EQ(DipLabels[0], "KEPT");
+    EXPECT_EQ(InputPorts[15], 100);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith(Path("doc.qor") + ' ')) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(c.message)) << shown[0].text.toStdString();
+    EXPECT_EQ(shown[0].caption, "Cannot Open Game");
+    EXPECT_EQ(shown[0].icon, TMsgIcon::Error);
+  }
+}
+
+TEST_F(GameFile, EachGameFileReadBringsItsOwnLabels) {
+  WriteFile("first.qor", "DIP1=FIRST\r\nDIP2=TWO\r\n");
+  WriteFile("second.qor", "DIP2=OTHER\r\n");
+  TGameFileNames names;
+  ASSERT_TRUE(LoadGameFile(Path("first.qor"), names));
+  ASSERT_TRUE(LoadGameFile(Path("second.qor"), names));
+  EXPECT_EQ(DipLabels[0], "");
+  EXPECT_EQ(DipLabels[1], "OTHER");
+}
+
+TEST_F(GameFile, ALabelWithALineBreakStaysOnItsLine) {
+  WriteFile("g.qor", "PROG1=GAME.P1\r\n");
+  TGameFileNames names;
+  ASSERT_TRUE(LoadGameFile(Path("g.qor"), names));
+  DipLabels[0] = "COIN\r\nPROG1=";  // pasted into the label edit
+  DipLabels[1] = "A\nB\rC";
+  SaveGameFile(Path("g.qor"));
+  const std::string text = ReadFile("g.qor");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 30);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 30);
+  EXPECT_NE(text.find("\r\nDIP1=COIN  PROG1=\r\nDIP2=A B C\r\n"), std::string::npos) << text;
+  ASSERT_TRUE(LoadGameFile(Path("g.qor"), names));
+  EXPECT_EQ(names.Prog1, "GAME.P1");
+}
+
+TEST_F(GameFile, ReadOnlyFilesKeepTheirBytesAndTheUserIsTold) {
+  BoardCreateImages();
+  const std::string game = "PROG1=GAME.P1\r\nSPEED=7\r\n", ram(kRamImageSize, 'r');
+  WriteFile("g.qor", game);
+  WriteFile("g.ram", ram);
+  TGameFileNames names;
+  ASSERT_TRUE(LoadGameFile(Path("g.qor"), names));
+  LoadRAMFile(Path("g.qor"));
+  RamImage[0] = 'x';
+  InputPorts[15] = 8;
+  for (const char* name : {"g.qor", "g.ram"}) ASSERT_EQ(::chmod(Path(name).toLocal8Bit().constData(), 0444), 0);
+  SaveRAMFile(Path("g.qor"));
+  SaveGameFile(Path("g.qor"));
+  EXPECT_EQ(ReadFile("g.qor"), game);
+  EXPECT_EQ(ReadFile("g.ram"), ram);
+  for (const char* name : {"g.qor", "g.ram"}) {
+    struct stat st{};
+    ASSERT_EQ(::stat(Path(name).toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u) << name;
+  }
+  EXPECT_EQ(shown, (std::vector<TMessageBoxRequest>{
+                       {"EFCreateError" "Cannot create file " + Path("g.ram"), kTitle, TMsgIcon::None},
+                       {"EFCreateError" "Cannot create file " + Path("g.qor"), kTitle, TMsgIcon::None}}));
 }

@@ -11,12 +11,19 @@
 #include "qor.h"
 #include "snd7759.h"
 #include "testgame.h"
+#include "layoutwriter.h"
 
 #include <QFileDialog>
 #include <QProgressBar>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -190,6 +197,92 @@ TEST_F(GameLoadMessages, GeneratedGameLoadsRunsAndIsSavedOnClose) {
   MainForm->show();
 }
 
+struct TRoundTrip {
+  const char* name;
+  std::vector<std::string> lines;
+  std::vector<std::string> firstGame;  // a game opened before, whose load failed
+};
+
+// The lines of a game file's names as the rewrite writes them.
+std::string NameLines(const std::vector<std::string>& lines) {
+  std::string prog1, prog2, sound, layout;
+  for (const std::string& line : lines) {
+    const std::string key = line.substr(0, line.find('=')), value = line.substr(line.find('=') + 1);
+    (key == "PROG1" ? prog1 : key == "PROG2" ? prog2 : key == "SOUND" ? sound : layout) = value;
+  }
+  return "PROG1=" + prog1 + "\r\nPROG2=" + prog2 + "\r\nSOUND=" + sound + "\r\nLAYOUT=" + layout + "\r\n";
+}
+
+// A game loaded, closed (which rewrites its game file) and loaded again
+// builds the same program image from the same files, and the second rewrite
+// names them as the first did.
+TEST_F(GameLoadMessages, WhatTheRewriteWritesLoadsTheSameGame) {
+  uint8_t* const romBefore = RomImage;
+  uint8_t* const ramBefore = RamImage;
+  const bool loadedBefore = ProgramLoaded;
+  std::vector<uint8_t> program = LampsProgram();
+  program.resize(256);
+  std::vector<uint8_t> scrambled = program;
+  ScrambleBytes(scrambled);
+  ASSERT_TRUE(std::filesystem::create_directory(Dir() / "ROMS"));
+  WriteBytes(Dir() / "DEMO.P1", scrambled);
+  WriteBytes(Dir() / "ROMS" / "DEMO.P1", scrambled);
+  WriteProgramPair(program, Dir() / "GAME.P1", Dir() / "GAME.P2");
+  WriteSoundRom(Dir() / "ROMS" / "SOUND.ROM");
+  ASSERT_TRUE(SaveLayoutFile(QString::fromStdString((Dir() / "ROMS" / "DEMO.LAY").string()), {}, false));
+
+  const TRoundTrip cases[] = {
+      {"PROG1 only", {"PROG1=DEMO.P1"}, {}},
+      {"PROG2 only", {"PROG2=DEMO.P1"}, {}},
+      {"a reversed pair", {"PROG1=GAME.P2", "PROG2=GAME.P1"}, {}},
+      {"a pair", {"PROG1=GAME.P1", "PROG2=GAME.P2"}, {}},
+      {"names in a folder with '\\'", {"PROG1=ROMS\\DEMO.P1", "SOUND=ROMS\\SOUND.ROM", "LAYOUT=ROMS\\DEMO.LAY"}, {}},
+      {"names in a folder with '/'", {"PROG1=ROMS/DEMO.P1", "SOUND=ROMS/SOUND.ROM", "LAYOUT=ROMS/DEMO.LAY"}, {}},
+      {"names with a trailing blank or dot", {"PROG1=DEMO.P1 ", "LAYOUT=ROMS\\DEMO.LAY."}, {}},
+      {"a second game after a failed first one",
+       {"PROG1=DEMO.P1"},
+       {"PROG1=NONE.P1", "SOUND=ROMS\\SOUND.ROM", "LAYOUT=ROMS\\DEMO.LAY", "DIP1=FIRST"}},
+  };
+  const auto game = Dir() / "GAME.QOR";
+  const auto loadAndClose = [&](std::vector<uint8_t>& image) {
+    RomImage = RamImage = nullptr;
+    ProgramLoaded = false;
+    const auto shown = Load(game);
+    for (const auto& m : shown) ADD_FAILURE() << m.message.text.toStdString();
+    ASSERT_TRUE(ProgramLoaded);
+    image.assign(RomImage, RomImage + 2 * program.size());
+    DebugForm->BtnStopClick();
+    MainForm->close();
+    MainForm->show();
+  };
+  for (const TRoundTrip& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.firstGame.empty()) {
+      RomImage = RamImage = nullptr;
+      WriteGameFile(Dir() / "FIRST.QOR", c.firstGame);
+      TMessageRecorder messages;
+      MainForm->OpenGame(QString::fromStdString((Dir() / "FIRST.QOR").string()));
+      EXPECT_EQ(messages.shown.size(), 1u);
+      ASSERT_EQ(RomImage, nullptr);
+      DebugForm->BtnStopClick();
+    }
+    std::filesystem::remove(Dir() / "GAME.ram");
+    WriteGameFile(game, c.lines);
+    std::vector<uint8_t> first, second;
+    loadAndClose(first);
+    const std::vector<uint8_t> rewritten = ReadBytes(game);
+    const std::string names = NameLines(c.lines);
+    EXPECT_EQ(std::string(rewritten.begin(), rewritten.begin() + std::min(rewritten.size(), names.size())), names);
+    EXPECT_NE(std::string(rewritten.begin(), rewritten.end()).find("\r\nDIP1=\r\n"), std::string::npos);
+    loadAndClose(second);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(ReadBytes(game), rewritten);
+  }
+  RomImage = romBefore;
+  RamImage = ramBefore;
+  ProgramLoaded = loadedBefore;
+}
+
 // Last in this file: once the ROM image exists it stays for the process.
 TEST_F(GameLoadMessages, SecondGameIsRefusedOnceTheRomImageExists) {
   BoardCreateImages();
@@ -282,6 +375,47 @@ TEST_P(ProgramGameTest, FailuresAreReportedAndTheProgramGoesOn) {
   EXPECT_TRUE(run.Lines(QStringLiteral("message ")).isEmpty());
   EXPECT_FALSE(std::filesystem::exists(dir / "NONE.QOR"));
   EXPECT_FALSE(std::filesystem::exists(dir / "NONE.ram"));
+}
+
+// Ctrl+C in the terminal and SIGTERM at logout end the program as closing
+// its main window does: the RAM file and the game file are written.
+TEST(ProgramSignalTest, SigtermAndSigintSaveTheGameAndEndTheProgram) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path folder = dir.path().toStdString();
+    const auto game = WriteTestGame(folder, LampsProgram());
+    const QString ready = dir.filePath(QStringLiteral("ready"));
+    QProcess p;
+    p.setProcessEnvironment(ProgramEnvironment(QStringLiteral("offscreen"), dir.filePath(QStringLiteral("report.txt")),
+                                               {{"KORV_TEST_GAME", QString::fromStdString(game.string())},
+                                                {"KORV_TEST_READY", ready}}));
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(KORV_PROGRAM), {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(ready) && p.state() == QProcess::Running && waited.elapsed() < 60000)
+      p.waitForFinished(20);
+    ASSERT_TRUE(QFileInfo::exists(ready));
+    ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), signal), 0);
+    QElapsedTimer ending;
+    ending.start();
+    // A generous bound: the program ends at once, or not at all.
+    const bool ended = p.waitForFinished(15000);
+    if (!ended) {
+      p.kill();
+      p.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "still running " << ending.elapsed() << " ms after the signal";
+    std::printf("ended %lld ms after %s\n", static_cast<long long>(ending.elapsed()), strsignal(signal));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(ReadBytes(folder / "GAME.ram").size(), kRamImageSize);
+    const std::vector<uint8_t> text = ReadBytes(game);
+    EXPECT_NE(std::string(text.begin(), text.end()).find("\r\nHOPPER3=0\r\n"), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, ProgramGameTest, ::testing::ValuesIn(ProgramPlatforms()));

@@ -30,6 +30,20 @@ struct TProgramRun {
   }
 };
 
+// The test process's environment (its own settings folders included) with
+// the platform, the silent sound driver, the report file and the extra
+// variables given.
+inline QProcessEnvironment ProgramEnvironment(const QString& platform, const QString& report,
+                                              const std::map<QString, QString>& env) {
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+  e.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+  e.insert(QStringLiteral("KORV_TEST_REPORT"), report);
+  e.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" KORV_APP_TESTS_DIR "/lsan.supp"));
+  for (const auto& [k, v] : env) e.insert(k, v);
+  return e;
+}
+
 inline bool XvfbAvailable() { return !QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty(); }
 
 // Runs korv until it quits (at most timeoutMs) on "offscreen" or "xcb" (under
@@ -39,14 +53,8 @@ inline TProgramRun RunProgram(const QString& platform, const QString& workDir,
   TProgramRun run;
   const QString report = workDir + QStringLiteral("/report.txt");
   QFile::remove(report);
-  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-  e.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-  e.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-  e.insert(QStringLiteral("KORV_TEST_REPORT"), report);
-  e.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" KORV_APP_TESTS_DIR "/lsan.supp"));
-  for (const auto& [k, v] : env) e.insert(k, v);
   QProcess p;
-  p.setProcessEnvironment(e);
+  p.setProcessEnvironment(ProgramEnvironment(platform, report, env));
   p.setWorkingDirectory(workDir);
   p.setProcessChannelMode(QProcess::SeparateChannels);
   if (platform == QStringLiteral("xcb")) {

@@ -1,5 +1,6 @@
 // Program ROM files, descrambling and the RAM file, on real files.
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <cstring>
 #include <numeric>
 #include <random>
@@ -8,6 +9,7 @@
 #include "cpu.h"
 #include "descramble.h"
 #include "file_size_limit.h"
+#include "open_fifo.h"
 #include "ramfile.h"
 #include "romfiles.h"
 
@@ -133,6 +135,8 @@ TEST_F(RomFiles, RefusalsAreShownAndLoadNothing) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(std::string_view(big) == "HUGE.ROM" ? kRomImageSize + 1 : kRomImageSize / 2 + 1));
   }
   const QString missing = Path("NONE.P2");
+  const TOpenFifo pipe(Path("PIPE.P1"));
+  ASSERT_TRUE(pipe.IsOpen());
   const TMsgIcon error = TMsgIcon::Error;
   struct {
     QStringList names;
@@ -144,6 +148,7 @@ TEST_F(RomFiles, RefusalsAreShownAndLoadNothing) {
       {{Path("HALF.P1"), Path("HALF.P2")}, {kRomTooLargeText, kRomSizeCaption, error}},
       {{Path("A.P1"), missing}, {"EFOpenError" "Cannot open file " + missing, kTitle, TMsgIcon::None}},
       {{dir_.path()}, {"EFOpenError" "Cannot open file " + dir_.path(), kTitle, TMsgIcon::None}},
+      {{Path("PIPE.P1")}, {"EFOpenError" "Cannot open file " + Path("PIPE.P1"), kTitle, TMsgIcon::None}},
   };
   EXPECT_EQ(QString(kRomCountText), "Sorry, don't know how to\rHandle that many ROMS");
   for (const auto& c : cases) {
@@ -250,4 +255,27 @@ TEST_F(RamFile, AFailedWriteIsShownAndLeavesTheOldFileWhole) {
   EXPECT_EQ(shown, (std::vector<TMessageBoxRequest>{
                        {"EWriteError" "Cannot write file " + Path("GAME.ram"), kTitle, TMsgIcon::None},
                        {"EFCreateError" "Cannot create file " + RamFileName(lost), kTitle, TMsgIcon::None}}));
+}
+
+TEST_F(RamFile, ARamFileThisRunDidNotReadIsNotRewritten) {
+  BoardCreateImages();
+  std::memset(RamImage, 'n', kRamImageSize);
+  // Never read: the load ended before it came to the RAM file.
+  WriteFile("GAME.ram", std::string(100, 'o'));
+  SaveRAMFile(Path("GAME.QOR"));
+  EXPECT_EQ(ReadFile("GAME.ram"), std::string(100, 'o'));
+  // A pipe is no RAM file to read, and it is not replaced by one.
+  const TOpenFifo pipe(Path("PIPE.ram"));
+  ASSERT_TRUE(pipe.IsOpen());
+  LoadRAMFile(Path("PIPE.QOR"));
+  EXPECT_EQ(std::count(RamImage, RamImage + kRamImageSize, 'n'), kRamImageSize);
+  SaveRAMFile(Path("PIPE.QOR"));
+  struct stat st{};
+  ASSERT_EQ(::stat(Path("PIPE.ram").toLocal8Bit().constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(shown.empty());
+  // Once read, it is the game's RAM file and written back.
+  LoadRAMFile(Path("GAME.QOR"));
+  SaveRAMFile(Path("GAME.QOR"));
+  EXPECT_EQ(ReadFile("GAME.ram"), std::string(100, 'o') + std::string(kRamImageSize - 100, 'n'));
 }

@@ -11,7 +11,11 @@
 #include "qor.h"
 #include "snd7759.h"
 
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <pwd.h>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace {
@@ -80,6 +84,30 @@ TEST(StartupTest, ExceptionEscapingAnEventHandlerIsShownAndTheProgramGoesOn) {
   QCoreApplication::postEvent(&w, new QEvent(QEvent::User));
   QCoreApplication::processEvents();
   EXPECT_EQ(messages.shown.size(), 3u);
+}
+
+// The test run keeps out of the user's settings and home: the file dialog's
+// history, Qt's settings and every cache go to a folder of its own, which the
+// programs it starts inherit.
+TEST(StartupTest, TestsWriteNothingIntoTheUsersHome) {
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_NE(user, nullptr);
+  const QString home = QDir(QString::fromLocal8Bit(user->pw_dir)).canonicalPath();
+  KorvWindows();
+  QSettings dialogHistory(QSettings::UserScope, QStringLiteral("QtProject"));
+  const QString places[] = {
+      dialogHistory.fileName(),
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+      QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+      QStandardPaths::writableLocation(QStandardPaths::HomeLocation),
+      ProgramEnvironment(QStringLiteral("offscreen"), QString(), {}).value(QStringLiteral("XDG_CONFIG_HOME")),
+  };
+  for (const QString& place : places) {
+    SCOPED_TRACE(place.toStdString());
+    EXPECT_FALSE(place.isEmpty());
+    EXPECT_FALSE(place == home || place.startsWith(home + '/'));
+  }
 }
 
 class ProgramStartTest : public ::testing::TestWithParam<std::string> {};
