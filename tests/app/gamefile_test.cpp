@@ -2,6 +2,7 @@
 // settings, and rewritten with the 30 keys in their order.
 #include <QFileInfo>
 #include <functional>
+#include <utility>
 
 #include "app_fixture.h"
 #include "file_size_limit.h"
@@ -349,7 +350,13 @@ TEST_F(GameFile, ALabelWithALineBreakStaysOnItsLine) {
 }
 
 TEST_F(GameFile, ReadOnlyFilesKeepTheirBytesAndTheUserIsTold) {
-  BoardCreateImages();
+  // A RAM image of the test's own: the board's images, once made, would stay
+  // for the rest of the tests.
+  std::vector<uint8_t> ramImage(kRamImageSize);
+  const struct TRestore {
+    uint8_t* ram;
+    ~TRestore() { RamImage = ram; }
+  } restore{std::exchange(RamImage, ramImage.data())};
   const std::string game = "PROG1=GAME.P1\r\nSPEED=7\r\n", ram(kRamImageSize, 'r');
   WriteFile("g.qor", game);
   WriteFile("g.ram", ram);
