@@ -1,6 +1,9 @@
 // libFuzzer entry: the component stream reader on arbitrary bytes, into a
-// component of the class the first byte picks.
+// component of the class the first byte picks; what was read is then
+// composed (a reel's pictures) and painted, as the layout reader and the
+// workspace would.
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include "compstream.h"
 #include "exceptions.h"
 #include "published.h"
+#include "qorreel.h"
 #include "stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,5 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadComponentStream(s, component);
   } catch (const Exception&) {
   }
+  if (auto* reel = qobject_cast<TQORReel*>(component)) reel->ComposeImages();
+  QImage shot(256, 256, QImage::Format_RGB32);
+  component->render(&shot);
   return 0;
 }
