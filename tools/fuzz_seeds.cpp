@@ -64,5 +64,7 @@ int main(int argc, char** argv) {
     Write(layouts + "/" + name + "-packed", Prefixed(1, plain));
     Write(layouts + "/" + name + "-container", Prefixed(0, CompressLayout(plain)));
   }
+  for (const TOversizedLayout& l : OversizedLayouts())
+    Write(layouts + "/oversized-" + l.name, Prefixed(l.compressed ? 1 : 0, l.bytes));
   return 0;
 }

@@ -240,107 +240,34 @@ TEST_F(LayoutFile, ContainerKeepsTheReelsStoredSettings) {
   EXPECT_EQ(LayoutTables.Reels[1]->Offset(), 0);
 }
 
-namespace {
-
-// The header of a plain layout: flags and counts, the reel-symbol flags, the
-// window bounds, the reserved integers.
-struct THeader {
-  int32_t display = 0, backdrop = 0, counts[9] = {};
-  bool symbols[6][24] = {};
-  int32_t bounds[4] = {800, 600, 0, 0};
-  std::vector<uint8_t> Bytes() const {
-    TStreamBuilder b;
-    b.Int32(display).Int32(backdrop);
-    for (int32_t c : counts) b.Int32(c);
-    for (const auto& reel : symbols)
-      for (bool f : reel) b.Int32(f ? 1 : 0);
-    for (int32_t v : bounds) b.Int32(v);
-    for (int i = 0; i < 8; ++i) b.Int32(0);
-    return b.bytes;
-  }
-};
-
-// A 24-bit picture header that claims w x h pixels and says one pixel byte
-// follows, with that byte.
-std::vector<uint8_t> ClaimingBmp(int32_t w, int32_t h) {
-  TStreamBuilder b;
-  b.Raw("BM").Int32(55).Int32(0).Int32(54);
-  b.Int32(40).Int32(w).Int32(h).Byte(1).Byte(0).Byte(24).Byte(0);
-  b.Int32(0).Int32(1).Int32(0).Int32(0).Int32(0).Int32(0);
-  return b.Byte(0x5A).bytes;
-}
-
-void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
-
-}  // namespace
-
 // Layouts of a few hundred bytes that ask for huge pictures, reels or windows
 // either load within a fixed memory budget or are refused with a message.
 TEST_F(LayoutFile, HugeSizesStayWithinABudgetOrAreRefused) {
   PowerArcStartup(dir_.path());
-  QWidget source;
-  auto reelStream = [&](int w, int h) {
-    auto* reel = new TQORReel(&source);
-    reel->resize(w, h);
-    return WriteComponentStream(reel);
+  const std::vector<TOversizedLayout> layouts = OversizedLayouts();
+  ASSERT_EQ(layouts.size(), 4u);
+  auto save = [&](const TOversizedLayout& l) {
+    return SaveBytes(l.compressed ? CompressLayout(l.bytes) : l.bytes, l.name);
   };
-
-  std::vector<uint8_t> pictures;  // a backdrop and 24 symbols, each claiming 4096 x 4096
-  {
-    THeader h;
-    h.backdrop = 1, h.counts[0] = 1;
-    for (bool& f : h.symbols[0]) f = true;
-    pictures = h.Bytes();
-    Append(pictures, ClaimingBmp(4096, 4096));
-    Append(pictures, reelStream(100, 150));
-    for (int i = 0; i < 24; ++i) Append(pictures, ClaimingBmp(4096, 4096));
-  }
-  std::vector<uint8_t> sixReels;  // six reels of 24 such symbols, compressed
-  {
-    THeader h;
-    h.counts[0] = 6;
-    for (auto& reel : h.symbols)
-      for (bool& f : reel) f = true;
-    sixReels = h.Bytes();
-    for (int r = 0; r < 6; ++r) Append(sixReels, reelStream(100, 150));
-    for (int i = 0; i < 6 * 24; ++i) Append(sixReels, ClaimingBmp(4096, 4096));
-  }
-  std::vector<uint8_t> bigReel;  // one reel of 6000 x 6000 with two small symbols
-  {
-    THeader h;
-    h.counts[0] = 1;
-    h.symbols[0][0] = h.symbols[0][1] = true;
-    bigReel = h.Bytes();
-    Append(bigReel, reelStream(6000, 6000));
-    QImage symbol(8, 8, QImage::Format_RGB32);
-    for (int i = 0; i < 64; ++i) symbol.setPixel(i % 8, i / 8, qRgb(i * 4, 255 - i * 4, i * 2));
-    Append(bigReel, EncodeBmp(symbol));
-    Append(bigReel, EncodeBmp(symbol.mirrored()));
-  }
-  THeader bigWindow;
-  bigWindow.bounds[0] = bigWindow.bounds[1] = 30000;
-
   struct Case {
-    const char* what;
-    QString file;
+    const TOversizedLayout& layout;
     const char* refusal;  // nullptr: the layout loads
   } cases[] = {
-      {"pictures claiming 4096 x 4096", SaveBytes(pictures, "pictures.lay"), "EInvalidGraphicBitmap image is not valid"},
-      {"six reels of such symbols, compressed", SaveCompressed(sixReels, "reels.lay"),
-       "EInvalidGraphicBitmap image is not valid"},
-      {"a reel of 6000 x 6000", SaveBytes(bigReel, "reel.lay"), nullptr},
-      {"a window of 30000 x 30000", SaveBytes(bigWindow.Bytes(), "window.lay"), "EReadErrorInvalid stream format"},
+      {layouts[0], "EInvalidGraphicBitmap image is not valid"},
+      {layouts[1], "EInvalidGraphicBitmap image is not valid"},
+      {layouts[2], nullptr},
+      {layouts[3], "EReadErrorInvalid stream format"},
   };
   constexpr int64_t kBudget = int64_t(64) << 20;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.layout.name);
     messages.clear();
     LayoutTables = {};
     ClearReelImages();
     window.resize(100, 100);
     auto* fresh = new TFruitWorkspace(&window);
     target.Workspace = fresh;
-    EXPECT_EQ(LoadLayoutFile(c.file, target), c.refusal == nullptr);
+    EXPECT_EQ(LoadLayoutFile(save(c.layout), target), c.refusal == nullptr);
     if (c.refusal) {
       EXPECT_EQ(messages, std::vector<QString>{c.refusal});
     } else {

@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const auto classes = PublishedClasses();
   const TPublishedClass* cls = classes[data[0] % classes.size()];
-  QWidget parent;
+  QWidget parent;  // shown off the screen, so that render() paints the component
+  parent.setAttribute(Qt::WA_DontShowOnScreen);
+  parent.show();
   QWidget* component = cls->hooks.create(&parent);
   TMemoryStream s(std::vector<uint8_t>(data + 1, data + size));
   try {
@@ -38,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (auto* reel = qobject_cast<TQORReel*>(component)) reel->ComposeImages();
   QImage shot(256, 256, QImage::Format_RGB32);
-  component->render(&shot);
+  parent.render(&shot);
   return 0;
 }

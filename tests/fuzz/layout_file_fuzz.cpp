@@ -54,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LayoutTables = {};
   for (auto& reel : ReelImages)
     for (QImage& p : reel) p = QImage();
+  // Shown, as the main window is, but kept off the screen: no backing store
+  // of whatever size the layout gives it.
   QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.show();
   TLayoutTarget target;
   target.Workspace = new TFruitWorkspace(&window);
   target.Window = &window;
