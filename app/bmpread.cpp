@@ -48,6 +48,53 @@ struct Field {
   }
 };
 
+// Run-length pixels (RLE8 with 8 bits a pixel, RLE4 with 4): runs of one
+// colour index, escapes for the end of a row, the end of the picture, a jump
+// ahead and absolute runs padded to a whole word. Rows come bottom-up as in
+// any other picture; what no run reaches keeps the fill colour.
+template <class Put>
+void DecodeRunLength(const std::vector<uint8_t>& d, int bitCount, int64_t w, int64_t h, Put put) {
+  const size_t n = d.size();
+  int64_t x = 0, y = 0;
+  auto index = [bitCount](uint8_t byte, int64_t k) -> uint32_t {
+    if (bitCount == 8) return byte;
+    return k & 1 ? byte & 15u : byte >> 4;
+  };
+  for (size_t i = 0; i + 1 < n && y < h;) {
+    const uint8_t count = d[i], value = d[i + 1];
+    i += 2;
+    if (count > 0) {
+      for (int64_t k = 0; k < count && x < w; ++k, ++x) put(x, y, index(value, k));
+      continue;
+    }
+    switch (value) {
+      case 0: x = 0, ++y; break;  // end of the row
+      case 1: return;             // end of the picture
+      case 2:                     // jump right and up
+        if (i + 1 >= n) return;
+        x += d[i], y += d[i + 1];
+        i += 2;
+        break;
+      default: {  // `value` pixels stored one by one, padded to a whole word
+        const size_t bytes = bitCount == 8 ? value : (value + 1u) / 2;
+        for (int64_t k = 0; k < value; ++k, ++x) {
+          const size_t at = i + size_t(bitCount == 8 ? k : k / 2);
+          if (at >= n) return;
+          if (x < w) put(x, y, index(d[at], k));
+        }
+        i += bytes + (bytes & 1);
+        break;
+      }
+    }
+  }
+}
+
+// A picture may be padded out past the pixels its bytes hold (a picture cut
+// short keeps its size), but only by as much again plus a small picture's
+// worth: a header that claims far more pixels than follow is refused before
+// anything is allocated.
+constexpr int64_t kPaddingAllowance = 4096;
+
 }  // namespace
 
 QImage ReadBitmap(TStream& stream, int64_t budget) {
@@ -64,6 +111,7 @@ QImage ReadBitmap(TStream& stream, int64_t budget) {
   uint16_t planes, bitCount;
   uint32_t compression = 0, imageSize = 0, colorsUsed = 0;
   int entrySize;
+  std::vector<uint8_t> rest;  // an info header's bytes past the first 40
   if (headerSize == 12) {
     in.Read(head + 4, 8);
     width = U16(head + 4);
@@ -78,7 +126,7 @@ QImage ReadBitmap(TStream& stream, int64_t budget) {
     in.Read(head + 4, 36);
     if (headerSize > 40) {
       if (headerSize - 40 > uint64_t(in.Left())) throw EReadError("Stream read error");
-      std::vector<uint8_t> rest(headerSize - 40);
+      rest.resize(headerSize - 40);
       in.Read(rest.data(), int64_t(rest.size()));
     }
     width = int32_t(U32(head + 4));
@@ -94,10 +142,14 @@ QImage ReadBitmap(TStream& stream, int64_t budget) {
 
   uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // 16-bit pixels without bit fields: 5-5-5
   if (bitCount == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-  if (headerSize == 40 && (bitCount == 16 || bitCount == 32) && compression == 3) {
+  const bool bitFields = compression == 3 && (bitCount == 16 || bitCount == 32);
+  if (bitFields && headerSize == 40) {
     uint8_t m[12];
     in.Read(m, sizeof m);
     for (int i = 0; i < 3; ++i) masks[i] = U32(m + 4 * i);
+  } else if (bitFields && rest.size() >= 12) {
+    // A longer header holds its own red, green and blue masks after the first 40 bytes.
+    for (int i = 0; i < 3; ++i) masks[i] = U32(rest.data() + 4 * i);
   }
 
   uint64_t colors = colorsUsed;
@@ -116,26 +168,37 @@ QImage ReadBitmap(TStream& stream, int64_t budget) {
 
   if (w <= 0 || h <= 0) return QImage();
   if (w > 32767 || h > 32767 || w * h > kMaxBitmapPixels) NotValid();
+  const bool runLength = (compression == 1 && bitCount == 8) || (compression == 2 && bitCount == 4);
+  // The pixels the bytes can hold: whole rows as stored, or for run-length
+  // data at most 255 pixels for every two bytes.
+  const int64_t held = runLength ? count / 2 * 255 : rowSize > 0 ? (count + rowSize - 1) / rowSize * w : 0;
+  if (w * h > 2 * held + kPaddingAllowance) NotValid();
   QImage image(int(w), int(h), QImage::Format_RGB32);
   if (image.isNull()) throw EOutOfResources("Out of system resources");
   image.fill(Qt::black);
-  // Run-length and other compressed pixels are not decoded: the picture stays black.
-  const bool plain = compression == 0 || (compression == 3 && (bitCount == 16 || bitCount == 32));
-  if (!plain) return image;
 
   auto paletteColor = [&](uint32_t index) -> QRgb {
     if (index >= colors) return qRgb(0, 0, 0);
     const uint8_t* e = table.data() + index * entrySize;
     return qRgb(e[2], e[1], e[0]);
   };
+  auto rowOf = [&](int64_t stored) { return int(height > 0 ? h - 1 - stored : stored); };
+  if (runLength) {
+    DecodeRunLength(pixels, bitCount, w, h, [&](int64_t x, int64_t y, uint32_t index) {
+      reinterpret_cast<QRgb*>(image.scanLine(rowOf(y)))[x] = paletteColor(index);
+    });
+    return image;
+  }
+  // Other compressed pixels are not decoded: the picture stays black.
+  if (compression != 0 && !bitFields) return image;
+
   const Field r(masks[0]), g(masks[1]), b(masks[2]);
   for (int64_t row = 0; row < h; ++row) {
     const int64_t start = row * rowSize;
     if (start >= count) break;
     const uint8_t* src = pixels.data() + start;
     const int64_t avail = std::min(rowSize, count - start);
-    const int y = int(height > 0 ? h - 1 - row : row);
-    QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(rowOf(row)));
     for (int64_t x = 0; x < w; ++x) {
       const int64_t bit = x * bitCount;
       if ((bit + bitCount + 7) / 8 > avail) break;

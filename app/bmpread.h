@@ -1,7 +1,11 @@
 // Reading BMP pictures from a stream, as layout files and component streams
 // hold them: one after another with nothing between, each ending after its
 // pixel bytes. Every size in the picture is checked against the bytes it may
-// use (its budget) before anything is allocated.
+// use (its budget) before anything is allocated, and a picture takes memory
+// only in step with the pixels its bytes hold: one cut short is padded with
+// black, a header that claims far more pixels than follow is not valid.
+// Plain, bit-field (16 and 32 bits, with the header's own masks when it is
+// longer than 40 bytes) and run-length (RLE8, RLE4) pixels are decoded.
 #pragma once
 
 #include <QImage>

@@ -79,7 +79,12 @@ int32_t TBZDecompressionStream::Read(void* buffer, int32_t count) {
     const int result = BZ2_bzDecompress(&bz_);
     if (result < 0) RaiseCode(result);
     if (result == BZ_STREAM_END) {
+      // Leave the wrapped stream just after the bzip2 stream: what follows
+      // is read again, and refused, only when more is asked for.
       ended_ = true;
+      strmPos_ -= bz_.avail_in;
+      bz_.avail_in = 0;
+      strm_.SetPosition(strmPos_);
       return count - static_cast<int32_t>(bz_.avail_out);
     }
   }
@@ -96,5 +101,9 @@ int64_t TBZDecompressionStream::Seek(int64_t offset, int origin) {
 void BZDecompress(TStream& source, TStream& dest) {
   TBZDecompressionStream decoder(source);
   char piece[4096];
-  for (int32_t n; (n = decoder.Read(piece, sizeof piece)) > 0;) dest.WriteBuffer(piece, n);
+  while (!decoder.Ended()) {
+    const int32_t n = decoder.Read(piece, sizeof piece);
+    if (n <= 0) break;
+    dest.WriteBuffer(piece, n);
+  }
 }

@@ -52,6 +52,8 @@ class TBZDecompressionStream : public TCustomBZip2Stream {
   // Only the position query Seek(n >= 0, soFromCurrent): the number of decoded
   // bytes delivered so far. Anything else raises "Invalid stream operation".
   int64_t Seek(int64_t offset, int origin) override;
+  // The bzip2 stream has ended; the wrapped stream stands just after it.
+  bool Ended() const { return ended_; }
 
  private:
   int32_t Fault(int code, int32_t delivered);
@@ -61,7 +63,8 @@ class TBZDecompressionStream : public TCustomBZip2Stream {
 };
 
 // Decodes the bzip2 stream at Source's position into Dest from its position,
-// in pieces of up to 4096 bytes. Raises EBZip2Error-derived errors and what
-// Source or Dest raise; a write that Dest does not take whole raises
-// EWriteError.
+// in pieces of up to 4096 bytes, and leaves Source just after the stream's
+// end: bytes after it (stored layouts may be padded) are no error. Raises
+// EBZip2Error-derived errors and what Source or Dest raise; a write that Dest
+// does not take whole raises EWriteError.
 void BZDecompress(TStream& source, TStream& dest);

@@ -13,6 +13,7 @@
 #include "gamestate.h"
 #include "layouttables.h"
 #include "msgbox.h"
+#include "published.h"
 #include "qorreel.h"
 #include "stdctrls.h"
 #include "stream.h"
@@ -73,8 +74,11 @@ class TLayoutReader {
     const int64_t size = layout_->Size();
     Position(size > 0 ? int(layout_->Position() * 100 / size) : 0);
   }
+  // Reads count components of a kind into its table; each one is switched
+  // off (when its kind has a state) as soon as its own stream is read, so a
+  // failed read leaves none of them lit.
   template <class T, size_t N>
-  void ReadSection(T* (&table)[N], int32_t count, int32_t& filed);
+  void ReadSection(T* (&table)[N], int32_t count, int32_t& filed, void (*off)(T&) = nullptr);
   void ReadComponent(QWidget* component) { ReadComponentStream(*layout_, component); }
 
   const TLayoutTarget& t_;
@@ -84,13 +88,19 @@ class TLayoutReader {
 };
 
 template <class T, size_t N>
-void TLayoutReader::ReadSection(T* (&table)[N], int32_t count, int32_t& filed) {
+void TLayoutReader::ReadSection(T* (&table)[N], int32_t count, int32_t& filed, void (*off)(T&)) {
   for (int32_t i = 0; i < count; ++i) {
     Progress();
     T* c = new T(t_.Workspace);
     table[i] = c;
     filed = i + 1;
-    ReadComponent(c);
+    try {
+      ReadComponent(c);
+    } catch (...) {
+      if (off) off(*c);  // nor the one whose stream failed
+      throw;
+    }
+    if (off) off(*c);
   }
 }
 
@@ -151,17 +161,15 @@ void TLayoutReader::Read(const QString& fileName) {
   int32_t flags[6][24];
   for (auto& reel : flags)
     for (int32_t& f : reel) f = ReadInt(*layout_);
+  int32_t bounds[4];  // Width, Height, Top, Left
+  for (int32_t& b : bounds) b = ReadInt(*layout_);
+  // A window larger than any screen is no layout's; refused before it is made.
+  if (bounds[0] > kMaxControlSide || bounds[1] > kMaxControlSide) NotALayout();
   if (t_.Window) {
-    const int32_t width = ReadInt(*layout_);
-    t_.Window->resize(width, t_.Window->height());
-    const int32_t height = ReadInt(*layout_);
-    t_.Window->resize(t_.Window->width(), height);
-    const int32_t top = ReadInt(*layout_);
-    t_.Window->move(t_.Window->x(), top);
-    const int32_t left = ReadInt(*layout_);
-    t_.Window->move(left, t_.Window->y());
-  } else {
-    layout_->Seek(16, soFromCurrent);
+    t_.Window->resize(bounds[0], t_.Window->height());
+    t_.Window->resize(t_.Window->width(), bounds[1]);
+    t_.Window->move(t_.Window->x(), bounds[2]);
+    t_.Window->move(bounds[3], t_.Window->y());
   }
   layout_->Seek(32, soFromCurrent);  // reserved
 
@@ -216,14 +224,11 @@ void TLayoutReader::Read(const QString& fileName) {
 
   ReadSection(tables.Labels, labels, filed_[1]);
   ReadSection(tables.CheckBoxes, checkBoxes, filed_[2]);
-  ReadSection(tables.ColorLamps, colorLamps, filed_[3]);
-  for (int32_t i = 0; i < colorLamps; ++i) tables.ColorLamps[i]->SetState(slOff);
+  ReadSection(tables.ColorLamps, colorLamps, filed_[3], +[](TColorLamp& c) { c.SetState(slOff); });
   ReadSection(tables.Images, images, filed_[4]);
-  ReadSection(tables.Leds, leds, filed_[5]);
-  for (int32_t i = 0; i < leds; ++i) tables.Leds[i]->SetValue(0);
+  ReadSection(tables.Leds, leds, filed_[5], +[](TFruitLED& c) { c.SetValue(0); });
   ReadSection(tables.FancyButtons, buttons, filed_[6]);
-  ReadSection(tables.FruitLamps, fruitLamps, filed_[7]);
-  for (int32_t i = 0; i < fruitLamps; ++i) tables.FruitLamps[i]->SetState(slOff);
+  ReadSection(tables.FruitLamps, fruitLamps, filed_[7], +[](TFruitLamp& c) { c.SetState(slOff); });
   layout_.reset();
 }
 

@@ -1,6 +1,7 @@
 #include "published.h"
 
 #include "controls.h"
+#include "exceptions.h"
 #include "fonts.h"
 
 #include <QWidget>
@@ -166,20 +167,29 @@ static const TPublishedProperty kBrushProperties[] = {
 };
 const TPublishedClass kBrushClass{"TBrush", nullptr, kBrushProperties};
 
-// A control's size limits: 0 is no limit. The held object is the control.
-static int Limit(int v, int none) { return v > 0 ? v : none; }
+// A control's side as a layout stores it. No screen shows a larger one, so
+// it is not a valid value (and every picture drawn for it would be huge).
+static int Side(int64_t v) {
+  if (v > kMaxControlSide) throw EReadError("Invalid property value");
+  return int(std::max<int64_t>(v, 0));
+}
+
+// A control's size limits: 0 is no limit. A smallest size is a size the
+// control takes; a largest one only bounds it. The held object is the control.
+static int Limit(int64_t v, int none) { return v > 0 ? int(v) : none; }
+static int AtLeast(int64_t v) { return v > 0 ? Side(v) : 0; }
 static const TPublishedProperty kSizeConstraintsProperties[] = {
     {"MaxHeight", TPropertyKind::Integer, "0", "0",
-     [](void* o, const TPropValue& v) { W(o).setMaximumHeight(Limit(int(v.Int), QWIDGETSIZE_MAX)); },
+     [](void* o, const TPropValue& v) { W(o).setMaximumHeight(Limit(v.Int, QWIDGETSIZE_MAX)); },
      [](const void* o) { return IntValue(W(o).maximumHeight() == QWIDGETSIZE_MAX ? 0 : W(o).maximumHeight()); }},
     {"MaxWidth", TPropertyKind::Integer, "0", "0",
-     [](void* o, const TPropValue& v) { W(o).setMaximumWidth(Limit(int(v.Int), QWIDGETSIZE_MAX)); },
+     [](void* o, const TPropValue& v) { W(o).setMaximumWidth(Limit(v.Int, QWIDGETSIZE_MAX)); },
      [](const void* o) { return IntValue(W(o).maximumWidth() == QWIDGETSIZE_MAX ? 0 : W(o).maximumWidth()); }},
     {"MinHeight", TPropertyKind::Integer, "0", "0",
-     [](void* o, const TPropValue& v) { W(o).setMinimumHeight(Limit(int(v.Int), 0)); },
+     [](void* o, const TPropValue& v) { W(o).setMinimumHeight(AtLeast(v.Int)); },
      [](const void* o) { return IntValue(W(o).minimumHeight()); }},
     {"MinWidth", TPropertyKind::Integer, "0", "0",
-     [](void* o, const TPropValue& v) { W(o).setMinimumWidth(Limit(int(v.Int), 0)); },
+     [](void* o, const TPropValue& v) { W(o).setMinimumWidth(AtLeast(v.Int)); },
      [](const void* o) { return IntValue(W(o).minimumWidth()); }},
 };
 const TPublishedClass kSizeConstraintsClass{"TSizeConstraints", nullptr, kSizeConstraintsProperties};
@@ -203,10 +213,10 @@ static const TPublishedProperty kControlProperties[] = {
      [](void* o, const TPropValue& v) { W(o).move(W(o).x(), int(v.Int)); },
      [](const void* o) { return IntValue(W(o).y()); }},
     {"Width", TPropertyKind::Integer, nullptr, nullptr,
-     [](void* o, const TPropValue& v) { W(o).resize(std::max(int(v.Int), 0), W(o).height()); },
+     [](void* o, const TPropValue& v) { W(o).resize(Side(v.Int), W(o).height()); },
      [](const void* o) { return IntValue(W(o).width()); }},
     {"Height", TPropertyKind::Integer, nullptr, nullptr,
-     [](void* o, const TPropValue& v) { W(o).resize(W(o).width(), std::max(int(v.Int), 0)); },
+     [](void* o, const TPropValue& v) { W(o).resize(W(o).width(), Side(v.Int)); },
      [](const void* o) { return IntValue(W(o).height()); }},
     {"Cursor", TPropertyKind::Cursor, "crDefault", "crDefault",
      [](void* o, const TPropValue& v) { SetControlCursor(&W(o), TCursor(v.Int)); },

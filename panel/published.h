@@ -22,6 +22,10 @@
 class QObject;
 class QWidget;
 
+// The largest width or height a stored control or window may have: more than
+// any screen shows. A layout that asks for more is not valid.
+inline constexpr int kMaxControlSide = 8192;
+
 enum class TPropertyKind {
   Integer,    // plain integer: numbers only
   Color,      // TColor: numbers or colour identifiers

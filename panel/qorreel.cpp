@@ -3,6 +3,7 @@
 #include "published.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -187,6 +188,7 @@ int TQORReel::CompositionSteps() const {
 }
 
 void TQORReel::ComposeImages() {
+  composedScaled_ = ComposeSize() != QSize(Width(), Height());
   for (int i = 0; i < ReelSteps; ++i) {
     QImage off, on;
     DrawReel(i, 0, off);
@@ -211,8 +213,16 @@ void TQORReel::Shade(QImage& picture, int lampSet) const {
   }
 }
 
+QSize TQORReel::ComposeSize() const {
+  const int64_t w = Width(), h = Height();
+  if (w * h <= MaxComposedPixels) return QSize(Width(), Height());
+  const double f = std::sqrt(double(MaxComposedPixels) / double(w * h));
+  return QSize(std::max(1, int(double(w) * f)), std::max(1, int(double(h) * f)));
+}
+
 void TQORReel::DrawReel(int p, int lampSet, QImage& dest) const {
-  const int W = Width(), H = Height();
+  const QSize size = ComposeSize();
+  const int W = size.width(), H = size.height();
   p = std::clamp(p, 0, ReelSteps - 1);
   const int s = CompositionSteps(), r = p % s;
   QImage work = NewBitmap(W, H);
@@ -275,9 +285,17 @@ void TQORReel::Paint() {
   if (visStops_ == 1) {
     c.StretchDraw(ClientRect(), composed_[size_t(lit(2))][size_t(pos)]);
   } else {
-    const int quarter = H / 4;
-    const TRect rows[3] = {{0, 0, W, quarter}, {0, quarter, W, H - quarter}, {0, H - quarter, W, H}};
-    for (int row = 0; row < 3; ++row) c.CopyRect(rows[row], composed_[size_t(lit(1 << row))][size_t(pos)], rows[row]);
+    auto rows = [](int w, int h) {
+      const int quarter = h / 4;
+      return std::array<TRect, 3>{{{0, 0, w, quarter}, {0, quarter, w, h - quarter}, {0, h - quarter, w, h}}};
+    };
+    const auto to = rows(W, H);
+    for (int row = 0; row < 3; ++row) {
+      const QImage& picture = composed_[size_t(lit(1 << row))][size_t(pos)];
+      // Pictures composed smaller than the reel are stretched over its rows.
+      const auto from = composedScaled_ ? rows(picture.width(), picture.height()) : to;
+      c.CopyRect(to[size_t(row)], picture, from[size_t(row)]);
+    }
   }
 
   c.Pen = {clBlack, 1, TPenStyle::psSolid, TPenMode::pmBlack};

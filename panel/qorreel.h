@@ -19,6 +19,9 @@ constexpr TWinlineOptions WinlineSet(TWinlineOption o) { return TWinlineOptions(
 
 inline constexpr int ReelSteps = 48;  // drum positions
 inline constexpr int MaxReelSymbols = 24;
+// The composed pictures stay within a fixed budget: a reel of more pixels than
+// this composes its 96 pictures at a smaller scale and paints them stretched.
+inline constexpr int64_t MaxComposedPixels = int64_t(1) << 17;
 
 // Per-pixel shading of a picture: each channel times the mask's channel / 255.
 void ShadedMask(QImage& picture, const QImage& mask);
@@ -79,8 +82,10 @@ class TQORReel : public TGraphicControl {
   // level and the size; setters of these only repaint.
   void ComposeImages();
   // Composes the window picture of a position index (0-47) with the lamps off
-  // (lampSet 0) or on (1).
+  // (lampSet 0) or on (1), at ComposeSize.
   void DrawReel(int positionIndex, int lampSet, QImage& dest) const;
+  // The reel's size, or its shape scaled down to MaxComposedPixels.
+  QSize ComposeSize() const;
   const QImage& ComposedImage(int lampSet, int positionIndex) const;
 
  protected:
@@ -108,4 +113,5 @@ class TQORReel : public TGraphicControl {
   QImage overlay_;
   int stepsPerStop_ = 2;
   int darkLevel_ = 0;
+  bool composedScaled_ = false;  // the pictures were composed below the reel's size
 };

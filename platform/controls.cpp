@@ -166,6 +166,19 @@ QList<QWidget*> ChildControls(const QWidget* parent) {
   return windowless + windowed;
 }
 
+namespace {
+
+// The pixels a control keeps for its picture: no more than its window can
+// show, however large the control is made. What lies beyond is never seen;
+// should the window grow, the next paint event finds the surface too small
+// and paints it afresh at the new size.
+QSize SurfaceSize(const QWidget* control) {
+  const QWidget* window = control->window();
+  return window == control ? control->size() : control->size().boundedTo(window->size());
+}
+
+}  // namespace
+
 TGraphicControl::TGraphicControl(QWidget* parent) : TGraphicControl(parent, false) {}
 
 TGraphicControl::TGraphicControl(QWidget* parent, bool windowed) : QWidget(parent), windowed_(windowed) {
@@ -177,7 +190,7 @@ TGraphicControl::TGraphicControl(QWidget* parent, bool windowed) : QWidget(paren
 TGraphicControl::~TGraphicControl() = default;
 
 TCanvas& TGraphicControl::Canvas() {
-  if (surface_.size() != size()) resizeEvent(nullptr);
+  if (surface_.size() != SurfaceSize(this)) resizeEvent(nullptr);
   if (!canvas_) canvas_.emplace(surface_);
   if (!inPaint_) update();
   return *canvas_;
@@ -189,7 +202,7 @@ void TGraphicControl::Invalidate() {
 }
 
 void TGraphicControl::Repaint() {
-  if (surface_.size() != size()) resizeEvent(nullptr);
+  if (surface_.size() != SurfaceSize(this)) resizeEvent(nullptr);
   dirty_ = false;
   RunPaint(ClientRect());
   update();
@@ -207,7 +220,7 @@ void TGraphicControl::RunPaint(const TRect& area) {
 }
 
 void TGraphicControl::paintEvent(QPaintEvent* e) {
-  if (surface_.size() != size()) resizeEvent(nullptr);
+  if (surface_.size() != SurfaceSize(this)) resizeEvent(nullptr);
   if (dirty_) {
     dirty_ = false;
     RunPaint(ClientRect());
@@ -220,7 +233,8 @@ void TGraphicControl::paintEvent(QPaintEvent* e) {
 }
 
 void TGraphicControl::resizeEvent(QResizeEvent*) {
-  if (surface_.size() == size()) return;
+  const QSize size = SurfaceSize(this);
+  if (surface_.size() == size) return;
   // Keep what was drawn, the drawing state of the canvas and the parts to repaint.
   std::optional<TCanvas> old;
   TPen pen;
@@ -232,8 +246,8 @@ void TGraphicControl::resizeEvent(QResizeEvent*) {
     canvas_.reset();
   }
   QImage next;
-  if (width() > 0 && height() > 0) {
-    next = QImage(size(), windowed_ ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+  if (size.width() > 0 && size.height() > 0) {
+    next = QImage(size, windowed_ ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     next.fill(windowed_ ? QColor(ToQColor(clBtnFace)) : QColor(Qt::transparent));
     if (!surface_.isNull()) {
       QPainter p(&next);

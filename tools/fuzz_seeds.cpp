@@ -1,7 +1,9 @@
 // Writes seed inputs for the fuzz targets from what the layout writer makes:
-//   korv_fuzz_seeds COMPONENT_DIR BITMAP_DIR
+//   korv_fuzz_seeds COMPONENT_DIR BITMAP_DIR [LAYOUT_DIR]
 // A component seed is one byte choosing the class (its index among the
-// published classes), then the component's stream.
+// published classes), then the component's stream. A layout seed is one byte
+// saying how the target stores the rest (0: as it stands, 1: packed into a
+// container), then a layout's bytes as the reader sees them after descrambling.
 #include "layoutwriter.h"
 #include "published.h"
 
@@ -12,6 +14,12 @@
 static void Write(const QString& name, const std::vector<uint8_t>& bytes) {
   QFile f(name);
   if (f.open(QIODevice::WriteOnly)) f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+}
+
+static std::vector<uint8_t> Prefixed(uint8_t first, const std::vector<uint8_t>& rest) {
+  std::vector<uint8_t> seed{first};
+  seed.insert(seed.end(), rest.begin(), rest.end());
+  return seed;
 }
 
 int main(int argc, char** argv) {
@@ -30,15 +38,33 @@ int main(int argc, char** argv) {
   const auto classes = PublishedClasses();
   for (QWidget* w : all) {
     for (size_t i = 0; i < classes.size(); ++i)
-      if (std::string_view(classes[i]->className) == w->metaObject()->className()) {
-        std::vector<uint8_t> seed{uint8_t(i)};
-        const std::vector<uint8_t> stream = WriteComponentStream(w);
-        seed.insert(seed.end(), stream.begin(), stream.end());
-        Write(components + "/" + classes[i]->className, seed);
-      }
+      if (std::string_view(classes[i]->className) == w->metaObject()->className())
+        Write(components + "/" + classes[i]->className, Prefixed(uint8_t(i), WriteComponentStream(w)));
   }
   Write(bitmaps + "/backdrop.bmp", EncodeBmp(l.backdrop));
   Write(bitmaps + "/symbol.bmp", EncodeBmp(l.reelImages[0][0]));
   Write(bitmaps + "/layout.bin", WriteLayout(l));
+  if (argc < 4) return 0;
+
+  // Whole layouts, kept small: an empty one, one component of each kind
+  // without a backdrop, and every section with a small backdrop.
+  const QString layouts = QString::fromLocal8Bit(argv[3]);
+  TLayoutCounts none;
+  none.backdrop = none.display = false;
+  TLayoutCounts one = n;
+  one.backdrop = false;
+  TLayoutCounts every = n;
+  every.reels = 2, every.reelSymbols = 2, every.colorLamps = 2;
+  const std::pair<const char*, TLayoutCounts> kinds[] = {{"empty", none}, {"one", one}, {"every", every}};
+  for (const auto& [name, counts] : kinds) {
+    TGeneratedLayout made(counts);
+    if (counts.backdrop) made.layout.backdrop = made.layout.backdrop.scaled(16, 12);
+    const std::vector<uint8_t> plain = WriteLayout(made.layout);
+    Write(layouts + "/" + name + "-plain", Prefixed(0, plain));
+    Write(layouts + "/" + name + "-packed", Prefixed(1, plain));
+    Write(layouts + "/" + name + "-container", Prefixed(0, CompressLayout(plain)));
+  }
+  for (const TOversizedLayout& l : OversizedLayouts())
+    Write(layouts + "/oversized-" + l.name, Prefixed(l.compressed ? 1 : 0, l.bytes));
   return 0;
 }

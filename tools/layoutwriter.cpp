@@ -73,6 +73,14 @@ std::vector<uint8_t> EncodeBmp(const QImage& picture) {
   return b.bytes;
 }
 
+std::vector<uint8_t> ClaimingBmp(int32_t w, int32_t h) {
+  TStreamBuilder b;
+  b.Raw("BM").Int32(55).Int32(0).Int32(54);
+  b.Int32(40).Int32(w).Int32(h).Byte(1).Byte(0).Byte(24).Byte(0);
+  b.Int32(0).Int32(1).Int32(0).Int32(0).Int32(0).Int32(0);
+  return b.Byte(0x5A).bytes;
+}
+
 std::vector<uint8_t> BitmapData(const QImage& picture) {
   std::vector<uint8_t> bmp = picture.isNull() ? std::vector<uint8_t>() : EncodeBmp(picture);
   TStreamBuilder b;
@@ -188,17 +196,29 @@ std::vector<uint8_t> WriteComponentStream(QWidget* component) {
 
 // ---- layouts --------------------------------------------------------------------
 
-std::vector<uint8_t> WriteLayout(const TLayoutDescription& l) {
+std::vector<uint8_t> TLayoutHeader::Bytes() const {
   TStreamBuilder out;
+  out.Int32(display).Int32(backdrop);
+  for (int32_t c : counts) out.Int32(c);
+  for (const auto& reel : symbols)
+    for (bool stored : reel) out.Int32(stored ? 1 : 0);
+  for (int32_t v : bounds) out.Int32(v);
+  for (int i = 0; i < 8; ++i) out.Int32(0);  // reserved
+  return out.bytes;
+}
+
+std::vector<uint8_t> WriteLayout(const TLayoutDescription& l) {
   auto count = [](const std::vector<QWidget*>& v) { return int32_t(v.size()); };
-  out.Int32(l.alpha ? 1 : 0).Int32(l.hasBackdrop ? 1 : 0);
-  out.Int32(count(l.reels)).Int32(count(l.labels)).Int32(count(l.checkBoxes)).Int32(count(l.colorLamps));
-  out.Int32(count(l.fruitLamps)).Int32(count(l.buttons)).Int32(count(l.images)).Int32(l.reservedCount);
-  out.Int32(count(l.leds));
-  for (int r = 0; r < 6; ++r)
-    for (int i = 0; i < 24; ++i) out.Int32(l.reelImages[size_t(r)][size_t(i)].isNull() ? 0 : 1);
-  out.Int32(l.width).Int32(l.height).Int32(l.top).Int32(l.left);
-  for (int i = 0; i < 8; ++i) out.Int32(0);
+  TLayoutHeader h;
+  h.display = l.alpha ? 1 : 0;
+  h.backdrop = l.hasBackdrop ? 1 : 0;
+  h.counts = {count(l.reels), count(l.labels),  count(l.checkBoxes), count(l.colorLamps), count(l.fruitLamps),
+              count(l.buttons), count(l.images), l.reservedCount,     count(l.leds)};
+  for (size_t r = 0; r < 6; ++r)
+    for (size_t i = 0; i < 24; ++i) h.symbols[r][i] = !l.reelImages[r][i].isNull();
+  h.bounds = {l.width, l.height, l.top, l.left};
+  TStreamBuilder out;
+  out.bytes = h.Bytes();
   auto append = [&](const std::vector<uint8_t>& b) { out.bytes.insert(out.bytes.end(), b.begin(), b.end()); };
   auto components = [&](const std::vector<QWidget*>& v) {
     for (QWidget* w : v) append(WriteComponentStream(w));
@@ -320,3 +340,45 @@ TGeneratedLayout::TGeneratedLayout(const TLayoutCounts& n) : parent_(new QWidget
 }
 
 TGeneratedLayout::~TGeneratedLayout() = default;
+
+std::vector<TOversizedLayout> OversizedLayouts() {
+  QWidget parent;
+  auto reel = [&](int w, int h) {
+    auto* r = new TQORReel(&parent);
+    r->resize(w, h);
+    return WriteComponentStream(r);
+  };
+  auto append = [](std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) {
+    to.insert(to.end(), bytes.begin(), bytes.end());
+  };
+  std::vector<TOversizedLayout> out;
+
+  TLayoutHeader h;
+  h.backdrop = 1, h.counts[0] = 1;
+  h.symbols[0].fill(true);
+  out.push_back({"pictures", h.Bytes(), false});
+  append(out.back().bytes, ClaimingBmp(4096, 4096));
+  append(out.back().bytes, reel(100, 150));
+  for (int i = 0; i < 24; ++i) append(out.back().bytes, ClaimingBmp(4096, 4096));
+
+  h = {};
+  h.counts[0] = 6;
+  for (auto& symbols : h.symbols) symbols.fill(true);
+  out.push_back({"symbols", h.Bytes(), true});
+  for (int r = 0; r < 6; ++r) append(out.back().bytes, reel(100, 150));
+  for (int i = 0; i < 6 * 24; ++i) append(out.back().bytes, ClaimingBmp(4096, 4096));
+
+  h = {};
+  h.counts[0] = 1;
+  h.symbols[0][0] = h.symbols[0][1] = true;
+  out.push_back({"reel", h.Bytes(), false});
+  append(out.back().bytes, reel(6000, 6000));
+  const QImage symbol = Picture(8, 8, 3);
+  append(out.back().bytes, EncodeBmp(symbol));
+  append(out.back().bytes, EncodeBmp(symbol.mirrored()));
+
+  h = {};
+  h.bounds[0] = h.bounds[1] = 30000;
+  out.push_back({"window", h.Bytes(), false});
+  return out;
+}

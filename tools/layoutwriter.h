@@ -38,6 +38,9 @@ class TStreamBuilder {
 
 // A 24-bit BMP file of the picture.
 std::vector<uint8_t> EncodeBmp(const QImage& picture);
+// A 24-bit BMP header that claims w x h pixels and an image size of one
+// byte, followed by that byte: a picture whose pixels never come.
+std::vector<uint8_t> ClaimingBmp(int32_t w, int32_t h);
 // Bitmap property data: 32-bit size, then the BMP.
 std::vector<uint8_t> BitmapData(const QImage& picture);
 
@@ -58,8 +61,33 @@ struct TLayoutDescription {
   int32_t width = 800, height = 600, top = 0, left = 0;
 };
 
+// The header of a plain layout, field by field: the display and backdrop
+// flags, the nine counts in header order (reels, labels, check boxes, colour
+// lamps, image lamps, push buttons, images, reserved, LED digits), the
+// reel-symbol flags, the window's Width, Height, Top and Left.
+struct TLayoutHeader {
+  int32_t display = 0, backdrop = 0;
+  std::array<int32_t, 9> counts{};
+  std::array<std::array<bool, 24>, 6> symbols{};
+  std::array<int32_t, 4> bounds{800, 600, 0, 0};
+  std::vector<uint8_t> Bytes() const;  // 668 bytes
+};
+
 // The layout's bytes as the reader sees them after descrambling and unpacking.
 std::vector<uint8_t> WriteLayout(const TLayoutDescription& layout);
+// Layouts of a few hundred bytes that ask for far more memory than they
+// hold, as plain layout bytes, each meant to be stored compressed or not:
+//   "pictures": a backdrop and the 24 symbols of a reel, each claiming 4096 x 4096;
+//   "symbols": six reels of 24 such symbols, compressed;
+//   "reel": one reel of 6000 x 6000 with two small symbols;
+//   "window": a window of 30000 x 30000.
+struct TOversizedLayout {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  bool compressed;
+};
+std::vector<TOversizedLayout> OversizedLayouts();
+
 // A "BZIP0001" container of the bytes (8 ID bytes and one bzip2 stream). A
 // container too short for the reader's container test is padded after the
 // bzip2 stream with bytes that the stream's end leaves unread.

@@ -84,8 +84,6 @@ TEST(BZDecompress, DamagedDataRaisesTheLibraryCode) {
   const std::vector<uint8_t> data = SampleBytes(250001);  // three 100k blocks
   const std::vector<uint8_t> good = Bzip2(data, 1);
 
-  std::vector<uint8_t> trailing = good;
-  trailing.push_back(0);
   std::vector<uint8_t> badCrc = good;
   badCrc[10] ^= 0xFF;  // the first block's checksum
   std::vector<uint8_t> notBzip2 = good;
@@ -99,7 +97,6 @@ TEST(BZDecompress, DamagedDataRaisesTheLibraryCode) {
     const char* error;
     size_t minDelivered, maxDelivered;  // bytes of `data` that must / may arrive
   } cases[] = {
-      {"bytes after the end", trailing, "EBZDecompressionError: error -1", data.size(), data.size()},
       {"block checksum", badCrc, "EBZDecompressionError: error -4", 0, data.size()},
       {"no signature", notBzip2, "EBZDecompressionError: error -5", 0, 0},
       {"cut in the last block", cutInLastBlock, "EBZDecompressionError: error -7", 199000, data.size() - 1},
@@ -112,6 +109,27 @@ TEST(BZDecompress, DamagedDataRaisesTheLibraryCode) {
     EXPECT_LE(d.bytes.size(), c.maxDelivered) << c.name;
     EXPECT_EQ(d.bytes, Prefix(data, std::min(d.bytes.size(), data.size()))) << c.name;
   }
+}
+
+// Bytes after the end of the bzip2 stream (a stored layout's padding) are no
+// error for BZDecompress, which leaves them unread; the stream itself refuses
+// to read on into them.
+TEST(BZDecompress, BytesAfterTheEndAreLeftUnread) {
+  const std::vector<uint8_t> data = SampleBytes(250001);
+  const std::vector<uint8_t> good = Bzip2(data, 1);
+  std::vector<uint8_t> padded = good;
+  padded.insert(padded.end(), 300, 0xFF);
+  TMemoryStream source(padded);
+  TMemoryStream dest;
+  EXPECT_EQ(RaisedBy([&] { BZDecompress(source, dest); }), "");
+  EXPECT_EQ(dest.Data(), data);
+  EXPECT_EQ(source.Position(), int64_t(good.size()));
+
+  source.SetPosition(0);
+  TBZDecompressionStream stream(source);
+  std::vector<char> out(data.size() + 10);
+  EXPECT_EQ(stream.Read(out.data(), int32_t(out.size())), int32_t(data.size()));
+  EXPECT_EQ(RaisedBy([&] { stream.Read(out.data(), 1); }), "EBZDecompressionError: error -1");
 }
 
 TEST(BZDecompressionStream, PositionIsTheDecodedCountAndNothingElseMoves) {

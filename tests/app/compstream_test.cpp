@@ -152,7 +152,7 @@ TEST(ComponentStream, ErrorsCarryTheSystemTexts) {
     std::function<void(TStreamBuilder&)> build;
     const char* errorClass;
     const char* message;
-    bool odometer = false;
+    const char* component = "TColorLamp";
   };
   const std::vector<uint8_t> notBm = {'X', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   std::vector<uint8_t> twoPlanes = EncodeBmp(Picture(2, 2, 0));
@@ -179,7 +179,7 @@ TEST(ComponentStream, ErrorsCarryTheSystemTexts) {
        [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Caption.X").Int(1).End().End(); }, "EReadError",
        "Error reading Lamp1.Caption.X: Invalid property path"},
       {"read-only", [](TStreamBuilder& b) { b.Begin("TOdometer", "M1").Prop("Limit").Int(5).End().End(); },
-       "EReadError", "Error reading M1.Limit: Property is read-only", true},
+       "EReadError", "Error reading M1.Limit: Property is read-only", "TOdometer"},
       {"identifier on a plain integer",
        [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Tag").Ident("clRed").End().End(); },
        "EReadError", "Error reading Lamp1.Tag: Invalid property value"},
@@ -195,12 +195,29 @@ TEST(ComponentStream, ErrorsCarryTheSystemTexts) {
       {"wrong value type",
        [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Caption").Int(3).End().End(); }, "EReadError",
        "Error reading Lamp1.Caption: Invalid property value"},
-      {"bitmap data not binary",
+      {"unknown value type",
        [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Font.Name").Byte(99).End().End(); },
        "EReadError", "Error reading Lamp1.Font.Name: Invalid property value"},
-      {"binary longer than the stream",
+      {"long string longer than the stream",
        [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Font.Name").Byte(12).Int32(1 << 30); },
        "EReadError", "Error reading Lamp1.Font.Name: Stream read error"},
+      {"wider than any screen",
+       [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Width").Int(kMaxControlSide + 1).End().End(); },
+       "EReadError", "Error reading Lamp1.Width: Invalid property value"},
+      {"taller than any screen",
+       [](TStreamBuilder& b) { b.Begin("TQORReel", "Reel1").Prop("Height").Int(30000).End().End(); },
+       "EReadError", "Error reading Reel1.Height: Invalid property value", "TQORReel"},
+      {"smallest size larger than any screen",
+       [](TStreamBuilder& b) {
+         b.Begin("TDsFancyButton", "B1").Prop("Constraints.MinWidth").Int(30000).End().End();
+       },
+       "EReadError", "Error reading B1.Constraints.MinWidth: Invalid property value", "TDsFancyButton"},
+      {"bitmap data not binary",
+       [](TStreamBuilder& b) { b.Begin("TFruitLamp", "Lamp1").Prop("OffImage.Data").String("BM").End().End(); },
+       "EReadError", "Error reading Lamp1.OffImage.Data: Invalid property value", "TFruitLamp"},
+      {"bitmap data longer than the stream",
+       [](TStreamBuilder& b) { b.Begin("TFruitLamp", "Lamp1").Prop("OffImage.Data").Byte(10).Int32(1 << 30); },
+       "EReadError", "Error reading Lamp1.OffImage.Data: Stream read error", "TFruitLamp"},
       {"invalid name", [](TStreamBuilder& b) { b.Begin("TColorLamp", "1Lamp").End().End(); }, "EComponentError",
        "''1Lamp'' is not a valid component name"},
       {"child class", [](TStreamBuilder& b) { b.Begin("TColorLamp", "L").End().Str("TNoSuch").Str("C").End().End(); },
@@ -220,7 +237,7 @@ TEST(ComponentStream, ErrorsCarryTheSystemTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QWidget parent;
-    QWidget* w = c.odometer ? static_cast<QWidget*>(new TOdometer(&parent)) : new TColorLamp(&parent);
+    QWidget* w = FindPublishedClass(c.component)->hooks.create(&parent);
     TStreamBuilder b;
     c.build(b);
     const Outcome o = ReadInto(b.bytes, w);
@@ -434,4 +451,139 @@ TEST(BitmapReader, SizesHeadersAndBudgets) {
   }
   TMemoryStream empty;
   EXPECT_TRUE(ReadBitmap(empty, 0).isNull());
+}
+
+// Pictures in every stored form: each header size with each bit count and
+// compression it may carry, against the colours the picture was made of.
+namespace {
+
+const QRgb kColours[8] = {qRgb(0, 0, 0),     qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(0, 0, 255),
+                          qRgb(255, 255, 0), qRgb(0, 255, 255), qRgb(255, 0, 255), qRgb(255, 255, 255)};
+
+struct TStoredForm {
+  int header;       // 12: core header; 40 or longer: info header
+  int bits;         // bits per pixel
+  int compression;  // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+};
+
+// The colour index of pixel (x, y), y counted from the top.
+int IndexAt(int x, int y, int bits) { return (x * 3 + y * 5 + 1) % (bits == 1 ? 2 : 8); }
+
+// A 5 x 3 picture of the colours above, stored bottom-up in the given form.
+// 16-bit pixels use 5-5-5 without bit fields and 5-6-5 with them, 32-bit
+// ones carry red in the low byte with bit fields, so masks that go unread
+// show as wrong colours.
+std::vector<uint8_t> StoredBmp(const TStoredForm& f) {
+  constexpr int W = 5, H = 3;
+  const bool core = f.header == 12, bitFields = f.compression == 3;
+  const int entries = f.bits <= 8 ? (core ? 1 << f.bits : f.bits == 1 ? 2 : 8) : 0;
+  uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+  if (f.bits == 16 && bitFields) masks[0] = 0xF800, masks[1] = 0x07E0, masks[2] = 0x001F;
+  if (f.bits == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+  if (f.bits == 32 && bitFields) masks[0] = 0xFF, masks[1] = 0xFF00, masks[2] = 0xFF0000;
+
+  TStreamBuilder px;
+  for (int y = H - 1; y >= 0; --y) {
+    int at[W];
+    for (int x = 0; x < W; ++x) at[x] = IndexAt(x, y, f.bits);
+    if (f.compression == 1) {  // two runs of one, then three pixels stored as they are, padded to a word
+      px.Byte(1).Byte(uint8_t(at[0])).Byte(1).Byte(uint8_t(at[1]));
+      px.Byte(0).Byte(3).Byte(uint8_t(at[2])).Byte(uint8_t(at[3])).Byte(uint8_t(at[4])).Byte(0);
+    } else if (f.compression == 2) {  // a run of two alternating colours, then three stored
+      px.Byte(2).Byte(uint8_t(at[0] << 4 | at[1]));
+      px.Byte(0).Byte(3).Byte(uint8_t(at[2] << 4 | at[3])).Byte(uint8_t(at[4] << 4));
+    } else {
+      const size_t start = px.bytes.size();
+      uint32_t acc = 0;
+      int filled = 0;
+      for (int x = 0; x < W; ++x) {
+        if (f.bits <= 8) {
+          acc = acc << f.bits | uint32_t(at[x]);
+          filled += f.bits;
+          if (filled == 8) px.Byte(uint8_t(acc)), acc = 0, filled = 0;
+          continue;
+        }
+        const QRgb c = kColours[at[x]];
+        if (f.bits == 24) {
+          px.Byte(uint8_t(qBlue(c))).Byte(uint8_t(qGreen(c))).Byte(uint8_t(qRed(c)));
+          continue;
+        }
+        const uint32_t v = (qRed(c) ? masks[0] : 0) | (qGreen(c) ? masks[1] : 0) | (qBlue(c) ? masks[2] : 0);
+        for (int i = 0; i < f.bits / 8; ++i) px.Byte(uint8_t(v >> (8 * i)));
+      }
+      if (filled) px.Byte(uint8_t(acc << (8 - filled)));
+      while ((px.bytes.size() - start) % 4) px.Byte(0);
+    }
+    if (f.compression == 1 || f.compression == 2) px.Byte(0).Byte(y == 0 ? 1 : 0);  // end of row, of picture
+  }
+
+  TStreamBuilder b;
+  b.Raw("BM").Int32(0).Int32(0).Int32(0).Int32(f.header);
+  if (core) {
+    b.Byte(W).Byte(0).Byte(H).Byte(0).Byte(1).Byte(0).Byte(uint8_t(f.bits)).Byte(0);
+  } else {
+    b.Int32(W).Int32(H).Byte(1).Byte(0).Byte(uint8_t(f.bits)).Byte(0);
+    b.Int32(f.compression).Int32(int32_t(px.bytes.size())).Int32(3780).Int32(3780).Int32(entries).Int32(0);
+    if (f.header > 40) {
+      TStreamBuilder extra;
+      if (bitFields) extra.Int32(int32_t(masks[0])).Int32(int32_t(masks[1])).Int32(int32_t(masks[2]));
+      extra.bytes.resize(size_t(f.header - 40));
+      b.bytes.insert(b.bytes.end(), extra.bytes.begin(), extra.bytes.end());
+    } else if (bitFields) {
+      b.Int32(int32_t(masks[0])).Int32(int32_t(masks[1])).Int32(int32_t(masks[2]));
+    }
+  }
+  for (int i = 0; i < entries; ++i) {
+    const QRgb c = kColours[i % 8];
+    b.Byte(uint8_t(qBlue(c))).Byte(uint8_t(qGreen(c))).Byte(uint8_t(qRed(c)));
+    if (!core) b.Byte(0);
+  }
+  b.bytes.insert(b.bytes.end(), px.bytes.begin(), px.bytes.end());
+  return b.bytes;
+}
+
+}  // namespace
+
+TEST(BitmapReader, EveryStoredFormGivesThePicturesColours) {
+  const TStoredForm depths[] = {{0, 1, 0}, {0, 4, 0},  {0, 8, 0}, {0, 16, 0}, {0, 24, 0},
+                                {0, 32, 0}, {0, 8, 1}, {0, 4, 2}, {0, 16, 3}, {0, 32, 3}};
+  int read = 0;
+  for (int header : {12, 40, 52, 56, 108, 124}) {
+    for (TStoredForm f : depths) {
+      f.header = header;
+      if (header == 12 && (f.compression != 0 || f.bits == 16 || f.bits == 32)) continue;
+      SCOPED_TRACE(testing::Message() << "header " << f.header << ", " << f.bits << " bits, compression "
+                                      << f.compression);
+      std::vector<uint8_t> bmp = StoredBmp(f);
+      bmp.push_back('N');  // the next item
+      TMemoryStream s(bmp);
+      const QImage image = ReadBitmap(s, int64_t(bmp.size()));
+      EXPECT_EQ(s.Position(), int64_t(bmp.size()) - 1);
+      ASSERT_EQ(image.size(), QSize(5, 3));
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+          EXPECT_EQ(image.pixel(x, y), kColours[IndexAt(x, y, f.bits)]) << "pixel " << x << ", " << y;
+      ++read;
+    }
+  }
+  EXPECT_EQ(read, 4 + 5 * 10);
+}
+
+// Run-length escapes: a jump leaves the pixels it passes black, and the end of
+// the picture leaves the rest so.
+TEST(BitmapReader, RunLengthJumpsAndEndsLeaveTheRestBlack) {
+  TStreamBuilder b;
+  b.Raw("BM").Int32(0).Int32(0).Int32(0).Int32(40);
+  b.Int32(4).Int32(4).Byte(1).Byte(0).Byte(8).Byte(0).Int32(1).Int32(10).Int32(0).Int32(0).Int32(3).Int32(0);
+  for (int i = 0; i < 3; ++i) b.Byte(uint8_t(qBlue(kColours[i]))).Byte(uint8_t(qGreen(kColours[i]))).Byte(uint8_t(qRed(kColours[i]))).Byte(0);
+  // Two red on the bottom row, jump 1 right and 1 up, one green, end.
+  b.Byte(2).Byte(1).Byte(0).Byte(2).Byte(1).Byte(1).Byte(1).Byte(2).Byte(0).Byte(1);
+  TMemoryStream s(b.bytes);
+  const QImage image = ReadBitmap(s, int64_t(b.bytes.size()));
+  ASSERT_EQ(image.size(), QSize(4, 4));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const QRgb want = y == 3 && x < 2 ? kColours[1] : y == 2 && x == 3 ? kColours[2] : kColours[0];
+      EXPECT_EQ(image.pixel(x, y), want) << x << ", " << y;
+    }
 }

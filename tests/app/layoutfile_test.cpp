@@ -1,6 +1,8 @@
 #include "colorlamp.h"
 #include "descramble.h"
+#include "dsfancybutton.h"
 #include "fruitalpha.h"
+#include "fruitlamp.h"
 #include "fruitled.h"
 #include "fruitworkspace.h"
 #include "gamestate.h"
@@ -16,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -49,6 +53,13 @@ class LayoutFile : public ::testing::Test {
   QString Save(const TLayoutDescription& l, const char* name = "panel.lay") {
     EXPECT_TRUE(SaveLayoutFile(dir_.filePath(name), l, false));
     return dir_.filePath(name);
+  }
+  static void ClearReelImages() {
+    for (auto& reel : ReelImages)
+      for (QImage& p : reel) p = QImage();
+  }
+  QString SaveCompressed(const std::vector<uint8_t>& layout, const char* name) {
+    return SaveBytes(CompressLayout(layout), name);
   }
   QString SaveBytes(std::vector<uint8_t> bytes, const char* name = "raw.lay") {
     Descramble(bytes);
@@ -227,4 +238,162 @@ TEST_F(LayoutFile, ContainerKeepsTheReelsStoredSettings) {
   EXPECT_EQ(LayoutTables.Reels[1]->DarkLevel(), 120);
   EXPECT_TRUE(LayoutTables.Reels[1]->Smooth());
   EXPECT_EQ(LayoutTables.Reels[1]->Offset(), 0);
+}
+
+// Layouts of a few hundred bytes that ask for huge pictures, reels or windows
+// either load within a fixed memory budget or are refused with a message.
+TEST_F(LayoutFile, HugeSizesStayWithinABudgetOrAreRefused) {
+  PowerArcStartup(dir_.path());
+  const std::vector<TOversizedLayout> layouts = OversizedLayouts();
+  ASSERT_EQ(layouts.size(), 4u);
+  auto save = [&](const TOversizedLayout& l) {
+    return SaveBytes(l.compressed ? CompressLayout(l.bytes) : l.bytes, l.name);
+  };
+  struct Case {
+    const TOversizedLayout& layout;
+    const char* refusal;  // nullptr: the layout loads
+  } cases[] = {
+      {layouts[0], "EInvalidGraphicBitmap image is not valid"},
+      {layouts[1], "EInvalidGraphicBitmap image is not valid"},
+      {layouts[2], nullptr},
+      {layouts[3], "EReadErrorInvalid stream format"},
+  };
+  constexpr int64_t kBudget = int64_t(64) << 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout.name);
+    messages.clear();
+    LayoutTables = {};
+    ClearReelImages();
+    window.resize(100, 100);
+    auto* fresh = new TFruitWorkspace(&window);
+    target.Workspace = fresh;
+    EXPECT_EQ(LoadLayoutFile(save(c.layout), target), c.refusal == nullptr);
+    if (c.refusal) {
+      EXPECT_EQ(messages, std::vector<QString>{c.refusal});
+    } else {
+      EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].toStdString());
+    }
+    // Every picture the read keeps, and the window as shown.
+    std::set<qint64> seen;
+    int64_t bytes = int64_t(window.width()) * window.height() * 4;
+    auto count = [&](const QImage& p) {
+      if (!p.isNull() && seen.insert(p.cacheKey()).second) bytes += p.sizeInBytes();
+    };
+    count(fresh->Background());
+    for (const auto& reel : ReelImages)
+      for (const QImage& p : reel) count(p);
+    for (int r = 0; r < std::min(LayoutTables.ReelCount, 6); ++r) {
+      const TQORReel* reel = LayoutTables.Reels[r];
+      for (int i = 1; i <= 24; ++i) count(reel->GetReelImage(i));
+      for (int p = 0; p < 48; ++p) count(reel->ComposedImage(0, p)), count(reel->ComposedImage(1, p));
+    }
+    EXPECT_LE(bytes, kBudget);
+    delete fresh;
+  }
+}
+
+// Layouts of each size class, written and read back, plain and compressed:
+// the stored padding after a small compressed layout is no error.
+TEST_F(LayoutFile, WrittenLayoutsReadBackPlainAndCompressed) {
+  PowerArcStartup(dir_.path());
+  TLayoutCounts none;
+  none.backdrop = none.display = false;
+  TLayoutCounts one;
+  one.backdrop = false;
+  one.reels = one.reelSymbols = one.colorLamps = one.fruitLamps = one.buttons = one.leds = 1;
+  one.labels = one.checkBoxes = one.images = 1;
+  TLayoutCounts full;
+  full.reels = 6, full.reelSymbols = 24, full.colorLamps = 20, full.fruitLamps = 10, full.buttons = 5, full.leds = 8;
+  full.labels = full.checkBoxes = full.images = 3;
+  const std::pair<const char*, TLayoutCounts> sizes[] = {{"empty", none}, {"one of each", one}, {"full", full}};
+  for (const auto& [what, n] : sizes) {
+    TGeneratedLayout g(n);
+    const TLayoutDescription& l = g.layout;
+    for (bool compressed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << what << (compressed ? ", compressed" : ", plain"));
+      messages.clear();
+      LayoutTables = {};
+      ClearReelImages();
+      auto* fresh = new TFruitWorkspace(&window);
+      target.Workspace = fresh;
+      const QString file = dir_.filePath("round.lay");
+      ASSERT_TRUE(SaveLayoutFile(file, l, compressed));
+      EXPECT_TRUE(LoadLayoutFile(file, target)) << (messages.empty() ? "" : messages[0].toStdString());
+      EXPECT_EQ(LayoutFileName, file);
+      EXPECT_EQ(window.size(), QSize(l.width, l.height));
+      EXPECT_EQ(fresh->Background().isNull(), !l.hasBackdrop);
+      EXPECT_EQ(LayoutTables.Alpha != nullptr, l.alpha != nullptr);
+      auto names = [](auto* const* table, int32_t count) {
+        std::vector<QString> v;
+        for (int32_t i = 0; i < count; ++i) v.push_back(table[i]->objectName());
+        return v;
+      };
+      auto sourceNames = [](const std::vector<QWidget*>& v) {
+        std::vector<QString> out;
+        for (QWidget* w : v) out.push_back(w->objectName());
+        return out;
+      };
+      EXPECT_EQ(names(LayoutTables.Reels, LayoutTables.ReelCount), sourceNames(l.reels));
+      EXPECT_EQ(names(LayoutTables.Labels, LayoutTables.LabelCount), sourceNames(l.labels));
+      EXPECT_EQ(names(LayoutTables.CheckBoxes, LayoutTables.CheckBoxCount), sourceNames(l.checkBoxes));
+      EXPECT_EQ(names(LayoutTables.ColorLamps, LayoutTables.ColorLampCount), sourceNames(l.colorLamps));
+      EXPECT_EQ(names(LayoutTables.Images, LayoutTables.ImageCount), sourceNames(l.images));
+      EXPECT_EQ(names(LayoutTables.Leds, LayoutTables.LedCount), sourceNames(l.leds));
+      EXPECT_EQ(names(LayoutTables.FancyButtons, LayoutTables.FancyButtonCount), sourceNames(l.buttons));
+      EXPECT_EQ(names(LayoutTables.FruitLamps, LayoutTables.FruitLampCount), sourceNames(l.fruitLamps));
+      for (size_t r = 0; r < l.reels.size(); ++r)
+        for (size_t i = 0; i < 24; ++i)
+          EXPECT_EQ(ReelImages[r][i].convertToFormat(QImage::Format_RGB32),
+                    l.reelImages[r][i].convertToFormat(QImage::Format_RGB32))
+              << "reel " << r << " symbol " << i;
+      delete fresh;
+    }
+  }
+}
+
+// A failed read leaves no colour lamp, image lamp or LED digit lit: each is
+// switched off as soon as its own stream is read, the one whose stream failed
+// included.
+TEST_F(LayoutFile, FailedReadLeavesNothingLit) {
+  struct Kind {
+    const char* what;
+    std::function<QWidget*(QWidget*)> makeLit;
+    std::vector<QWidget*> TLayoutDescription::*section;
+    std::function<bool(int)> isOff;  // of the component filed at this index
+  } kinds[] = {
+      {"colour lamps",
+       [](QWidget* p) {
+         auto* c = new TColorLamp(p);
+         c->SetState(slLamp1);
+         return c;
+       },
+       &TLayoutDescription::colorLamps, [](int i) { return LayoutTables.ColorLamps[i]->State() == slOff; }},
+      {"image lamps",
+       [](QWidget* p) {
+         auto* c = new TFruitLamp(p);
+         c->SetState(slLamp2);
+         return c;
+       },
+       &TLayoutDescription::fruitLamps, [](int i) { return LayoutTables.FruitLamps[i]->State() == slOff; }},
+      {"LED digits",
+       [](QWidget* p) {
+         auto* c = new TFruitLED(p);
+         c->SetValue(0x7F);
+         return c;
+       },
+       &TLayoutDescription::leds, [](int i) { return LayoutTables.Leds[i]->Value() == 0; }},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    QWidget source;
+    TLayoutDescription l;
+    l.*k.section = {k.makeLit(&source), k.makeLit(&source)};
+    std::vector<uint8_t> bytes = WriteLayout(l);
+    bytes.resize(bytes.size() - 2);  // the second one's stream ends early
+    messages.clear();
+    LayoutTables = {};
+    EXPECT_FALSE(LoadLayoutFile(SaveBytes(bytes, "cut.lay"), target));
+    EXPECT_EQ(messages, std::vector<QString>{"EReadErrorStream read error"});
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(k.isOff(i)) << "component " << i;
+  }
 }

@@ -174,6 +174,8 @@ TEST_F(PowerArc, BuiltInModuleDecodesBzip2Containers) {
   const std::vector<uint8_t> data = SampleBytes(10000);
   const std::vector<uint8_t> bz = Bzip2(data);
   std::vector<uint8_t> cut(bz.begin(), bz.end() - 5);  // in the end-of-stream checksum
+  std::vector<uint8_t> padded = bz;
+  padded.resize(bz.size() + 40, 0xFF);
   struct Case {
     const char* name;
     std::vector<uint8_t> container;
@@ -182,6 +184,7 @@ TEST_F(PowerArc, BuiltInModuleDecodesBzip2Containers) {
     int64_t sourcePos;  // -1: not checked
   } cases[] = {
       {"bzip2 data", Container("BZIP0001", bz), true, data, -1},
+      {"bzip2 data and padding", Container("BZIP0001", padded), true, data, int64_t(8 + bz.size())},
       {"nothing after the ID", Bytes("BZIP0001"), true, {}, 8},
       {"unknown ID", Container("BZIP0002", bz), false, {}, 8},
       {"not bzip2 data", Container("BZIP0001", Bytes("not bzip2 data")), false, {}, -1},

@@ -1,6 +1,9 @@
 // libFuzzer entry: the component stream reader on arbitrary bytes, into a
-// component of the class the first byte picks.
+// component of the class the first byte picks; what was read is then
+// composed (a reel's pictures) and painted, as the layout reader and the
+// workspace would.
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include "compstream.h"
 #include "exceptions.h"
 #include "published.h"
+#include "qorreel.h"
 #include "stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,12 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const auto classes = PublishedClasses();
   const TPublishedClass* cls = classes[data[0] % classes.size()];
-  QWidget parent;
+  QWidget parent;  // shown off the screen, so that render() paints the component
+  parent.setAttribute(Qt::WA_DontShowOnScreen);
+  parent.show();
   QWidget* component = cls->hooks.create(&parent);
   TMemoryStream s(std::vector<uint8_t>(data + 1, data + size));
   try {
     ReadComponentStream(s, component);
   } catch (const Exception&) {
   }
+  if (auto* reel = qobject_cast<TQORReel*>(component)) reel->ComposeImages();
+  QImage shot(256, 256, QImage::Format_RGB32);
+  parent.render(&shot);
   return 0;
 }

@@ -277,3 +277,31 @@ TEST(QORReel, ShadingFunctions) {
   EXPECT_EQ(PixelOf(lit, 1, 1), RGB(200, 20, 0));
   EXPECT_EQ(PixelOf(lit, 2, 1), RGB(200, 100, 50));
 }
+
+// A reel larger than the composition budget composes its pictures smaller,
+// keeping its shape, and paints them stretched over its rows.
+TEST(QORReel, LargeReelsComposeWithinTheBudgetAndPaintStretched) {
+  for (int rows : {3, 1}) {
+    SCOPED_TRACE(rows);
+    TQORReel reel;
+    Build(reel, 24, rows, 1000, 1500);
+    const QImage& composed = reel.ComposedImage(0, 0);
+    ASSERT_FALSE(composed.isNull());
+    EXPECT_LE(int64_t(composed.width()) * composed.height(), MaxComposedPixels);
+    EXPECT_NEAR(double(composed.height()) / composed.width(), 1.5, 0.01);
+    const QImage shot = Shot(reel, QString("qorreel_large_%1").arg(rows));
+    ASSERT_EQ(shot.size(), QSize(1000, 1500));
+    if (rows == 3) {  // the last stop, the first and the second, at the centres of their rows
+      EXPECT_EQ(PixelOf(shot, 500, 187), SymbolColor(23));
+      EXPECT_EQ(PixelOf(shot, 500, 750), SymbolColor(0));
+      EXPECT_EQ(PixelOf(shot, 999, 1312), SymbolColor(1));
+    } else {
+      EXPECT_EQ(PixelOf(shot, 0, 0), SymbolColor(0));
+      EXPECT_EQ(PixelOf(shot, 999, 1499), SymbolColor(0));
+    }
+  }
+  // Within the budget the pictures keep the reel's own size.
+  TQORReel small;
+  Build(small, 24, 3, 300, 400);
+  EXPECT_EQ(small.ComposedImage(1, 5).size(), QSize(300, 400));
+}

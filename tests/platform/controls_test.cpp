@@ -74,6 +74,23 @@ TEST(Controls, GrabShowsChildrenOverTheParentAndTheParentThroughUnpaintedParts) 
   EXPECT_EQ(PixelOf(panel.grab().toImage(), 6, 6), clBlue);
 }
 
+// A control larger than its window keeps pixels only for what the window can
+// show, and paints the rest once the window grows.
+TEST(Controls, AControlKeepsNoMorePixelsThanItsWindowShows) {
+  TPanel window;
+  window.resize(120, 80);
+  auto* swatch = new Swatch(&window);
+  swatch->SetBounds(10, 10, 6000, 6000);
+  EXPECT_EQ(swatch->Canvas().Image().size(), QSize(120, 80));
+  window.resize(300, 200);
+  EXPECT_EQ(PixelOf(window.grab().toImage(), 299, 199), clRed);
+  EXPECT_EQ(swatch->Canvas().Image().size(), QSize(300, 200));
+  // A control on its own is its window: all of it is kept.
+  Swatch alone;
+  alone.resize(700, 500);
+  EXPECT_EQ(alone.Canvas().Image().size(), QSize(700, 500));
+}
+
 TEST(Controls, AnExceptionFromPaintIsShownAndContained) {
   std::vector<TMessageBoxRequest> shown;
   const TMessageBoxHook previous = SetMessageBoxHook([&](const TMessageBoxRequest& r) { shown.push_back(r); });
