@@ -87,6 +87,7 @@ class InputTest : public ::testing::Test {
     twin2 = button(ButtonTag(5, 7, KeyOf('T')));                                   // two buttons on one key
     coin3 = button(CoinTag(3, KeyOf('C')));
     coin9 = button(CoinTag(9, KeyOf('K')));
+    for (const char digit : {'1', '2', '3'}) button(ButtonTag(6, digit == '3' ? 3 : digit - '1', KeyOf(digit)));
     sw = host.Add<TCheckBox>(ButtonTag(6, 4, 0), QRect(110, 0, 80, 20));
     for (const int32_t lamp : {LampOf(3, 0), LampOf(4, 5), LampOf(10, 7), LampOf(5, 1), LampOf(6, 2), LampOf(5, 6),
                                LampOf(5, 7), LampOf(6, 4), LampOf(4, 0), LampOf(7, 5), LampOf(7, 3), LampOf(7, 2), 176,
@@ -169,19 +170,15 @@ TEST_F(InputTest, MouseOnPushButtons) {
   EXPECT_FALSE(collect->FancyEffects().LampState());
 }
 
-// Only the drawn shape counts: a press in the rectangle's corner does
-// nothing, nor does its release; a press on the shape released off it lets go.
-TEST_F(InputTest, MouseCountsOnlyOnTheButtonsShape) {
-  Press(start, kOffShape);
-  EXPECT_FALSE(InputLow(4, 5));
-  InputPorts[4] &= ~(1 << 5);  // held from the keyboard meanwhile
-  Release(start, kOffShape);
-  EXPECT_TRUE(InputLow(4, 5));
-  InputPorts[4] |= 1 << 5;
-  Press(start, kOnShape);
-  EXPECT_TRUE(InputLow(4, 5));
-  Release(start, kOffShape);
-  EXPECT_FALSE(InputLow(4, 5));
+// A press anywhere in the button's rectangle counts, on its drawn shape or
+// off it, and the release lets go wherever the mouse is then.
+TEST_F(InputTest, MouseCountsAnywhereInTheButtonsRectangle) {
+  for (const QPoint& release : {kOffShape, kOnShape, QPoint(150, 12)}) {
+    Press(start, kOffShape);
+    EXPECT_TRUE(InputLow(4, 5));
+    Release(start, release);
+    EXPECT_FALSE(InputLow(4, 5));
+  }
 }
 
 // Coin buttons write their code on the press, the idle code on the release;
@@ -249,6 +246,49 @@ TEST_F(InputTest, ShiftOrAltPressNothing) {
   EXPECT_TRUE(InputLow(3, 0));
   KeyUp(Qt::Key_A, Qt::ShiftModifier);
   EXPECT_FALSE(InputLow(3, 0));
+}
+
+// Keys by the physical key, as the platform names it by its scan code: the
+// character that the keyboard layout, Shift, Caps Lock or AltGr make of it
+// changes neither which buttons its press presses nor which its release
+// releases. The buttons on 1, 2 and 3 are held by bits 0, 1 and 3 of cell 6.
+TEST_F(InputTest, KeysByThePhysicalKeyOnUsAndFrenchKeymaps) {
+  struct TStroke {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  struct Case {
+    const char* what;
+    quint32 scanCode;  // X keycode
+    TStroke press, release;
+    int32_t cell, bit;
+  };
+  const Case cases[] = {
+      {"us 2, Shift at the release", 11, {Qt::Key_2, {}}, {Qt::Key_At, Qt::ShiftModifier}, 6, 1},
+      {"us 3, Shift at the release", 12, {Qt::Key_3, {}}, {Qt::Key_NumberSign, Qt::ShiftModifier}, 6, 3},
+      {"us A, Caps Lock at the release", 38, {Qt::Key_A, {}}, {Qt::Key_A, {}}, 3, 0},
+      {"fr 1", 10, {Qt::Key_Ampersand, {}}, {Qt::Key_Ampersand, {}}, 6, 0},
+      {"fr 2, Shift at the release", 11, {Qt::Key_Eacute, {}}, {Qt::Key_2, Qt::ShiftModifier}, 6, 1},
+      {"fr 2, AltGr at the release", 11, {Qt::Key_Eacute, {}}, {Qt::Key_AsciiTilde, Qt::GroupSwitchModifier}, 6, 1},
+      {"fr 3", 12, {Qt::Key_QuoteDbl, {}}, {Qt::Key_QuoteDbl, {}}, 6, 3},
+      {"fr 3, Caps Lock at the release", 12, {Qt::Key_QuoteDbl, {}}, {Qt::Key_3, {}}, 6, 3},
+      {"fr Q, on the key where a US keyboard has A", 38, {Qt::Key_Q, {}}, {Qt::Key_Q, Qt::ShiftModifier}, 3, 0},
+  };
+  const auto send = [&](QEvent::Type type, quint32 scanCode, const TStroke& s) {
+    QKeyEvent e(type, s.key, s.modifiers, scanCode, 0, 0);
+    QCoreApplication::sendEvent(Window(), &e);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t before[16];
+    std::copy(std::begin(InputPorts), std::end(InputPorts), before);
+    send(QEvent::KeyPress, c.scanCode, c.press);
+    for (int32_t cell = 0; cell < 16; ++cell)
+      EXPECT_EQ(InputPorts[cell], cell == c.cell ? before[cell] & (0xFF - (1 << c.bit)) : before[cell]) << cell;
+    send(QEvent::KeyRelease, c.scanCode, c.release);
+    for (int32_t cell = 0; cell < 16; ++cell) EXPECT_EQ(InputPorts[cell], before[cell]) << cell;
+  }
+  EXPECT_EQ(edit->text(), "");
 }
 
 // Each auto-repeated press presses again (a held coin key writes its code
