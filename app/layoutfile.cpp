@@ -9,6 +9,7 @@
 #include "fruitalpha.h"
 #include "fruitlamp.h"
 #include "fruitled.h"
+#include "formbounds.h"
 #include "fruitworkspace.h"
 #include "gamestate.h"
 #include "layouttables.h"
@@ -152,14 +153,11 @@ void TLayoutReader::Read(const QString& fileName) {
   for (auto& reel : flags)
     for (int32_t& f : reel) f = ReadInt(*layout_);
   if (t_.Window) {
-    const int32_t width = ReadInt(*layout_);
-    t_.Window->resize(width, t_.Window->height());
-    const int32_t height = ReadInt(*layout_);
-    t_.Window->resize(t_.Window->width(), height);
-    const int32_t top = ReadInt(*layout_);
-    t_.Window->move(t_.Window->x(), top);
-    const int32_t left = ReadInt(*layout_);
-    t_.Window->move(left, t_.Window->y());
+    // The window's outer bounds, each applied as it is read.
+    SetFormWidth(t_.Window, ReadInt(*layout_));
+    SetFormHeight(t_.Window, ReadInt(*layout_));
+    SetFormTop(t_.Window, ReadInt(*layout_));
+    SetFormLeft(t_.Window, ReadInt(*layout_));
   } else {
     layout_->Seek(16, soFromCurrent);
   }
