@@ -21,11 +21,17 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProcess>
 #include <QTest>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <vector>
+
+#ifdef KORV_TEST_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -290,6 +296,98 @@ TEST_F(InputTest, KeysByThePhysicalKeyOnUsAndFrenchKeymaps) {
   }
   EXPECT_EQ(edit->text(), "");
 }
+
+#ifdef KORV_TEST_XCB
+// The same keys as the X server delivers them, on a US and then a French
+// keymap set on the display for the test (the test runs under its own Xvfb).
+// Each layout is checked by what Qt makes of a plain press, so the case shows
+// that the characters differ while the buttons do not.
+TEST_F(InputTest, NativeKeysOnUsAndFrenchKeymaps) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X11 platform";
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  ASSERT_NE(x11, nullptr);
+  xcb_connection_t* const c = x11->connection();
+  const xcb_window_t window = xcb_window_t(Window()->winId());
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+
+  // The Qt key of every key event the window gets, before the panel's filter.
+  struct TRecorder : QObject {
+    std::vector<int> keys;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) keys.push_back(static_cast<QKeyEvent*>(e)->key());
+      return false;
+    }
+  } recorder;
+  Window()->installEventFilter(&recorder);
+  // A key event sent to the window, with the modifier state given; returns the Qt key it became.
+  const auto send = [&](bool press, uint8_t keycode, uint16_t state) {
+    xcb_key_press_event_t e{};
+    e.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    e.detail = keycode;
+    e.time = XCB_CURRENT_TIME;
+    e.root = root;
+    e.event = window;
+    e.state = state;
+    e.same_screen = 1;
+    const size_t before = recorder.keys.size();
+    xcb_send_event(c, false, window, press ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+    for (int i = 0; i < 2000 && recorder.keys.size() == before; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return recorder.keys.size() > before ? recorder.keys.back() : int(Qt::Key_unknown);
+  };
+  const auto useKeymap = [&](const char* layout, int minusKey) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QString::fromLatin1(layout)}), 0);
+    // Qt reads the new keymap when the server says it changed: the key right
+    // of 0 tells which one it has.
+    bool now = false;
+    for (int i = 0; i < 100 && !now; ++i) {
+      now = send(true, 20, 0) == minusKey;
+      send(false, 20, 0);
+      if (!now) QTest::qWait(20);
+    }
+    ASSERT_TRUE(now) << layout;
+  };
+  constexpr uint16_t kShift = XCB_MOD_MASK_SHIFT, kCapsLock = XCB_MOD_MASK_LOCK, kAltGr = XCB_MOD_MASK_5;
+  struct Case {
+    uint8_t keycode;
+    int plainKey;  // what the layout types without modifiers
+    uint16_t releaseState;
+    int releaseKey;  // what it types with them, where the case says
+    int32_t cell, bit;
+  };
+  struct Keymap {
+    const char* layout;
+    int minusKey;
+    std::vector<Case> cases;
+  };
+  const Keymap keymaps[] = {
+      {"us", Qt::Key_Minus, {{10, Qt::Key_1, 0, Qt::Key_1, 6, 0}, {11, Qt::Key_2, kShift, Qt::Key_At, 6, 1},
+                             {12, Qt::Key_3, kShift, Qt::Key_NumberSign, 6, 3}, {38, Qt::Key_A, kCapsLock, 0, 3, 0}}},
+      {"fr", Qt::Key_ParenRight, {{10, Qt::Key_Ampersand, 0, Qt::Key_Ampersand, 6, 0}, {11, Qt::Key_Eacute, kShift, Qt::Key_2, 6, 1},
+                                  {11, Qt::Key_Eacute, kAltGr, 0, 6, 1}, {12, Qt::Key_QuoteDbl, kCapsLock, 0, 6, 3},
+                                  {38, Qt::Key_Q, kShift, 0, 3, 0}}},
+  };
+  for (const Keymap& k : keymaps) {
+    SCOPED_TRACE(k.layout);
+    useKeymap(k.layout, k.minusKey);
+    edit->clear();  // the probe key has no button and went on to the edit
+    for (const Case& c : k.cases) {
+      SCOPED_TRACE(int(c.keycode));
+      int32_t before[16];
+      std::copy(std::begin(InputPorts), std::end(InputPorts), before);
+      EXPECT_EQ(send(true, c.keycode, 0), c.plainKey);
+      for (int32_t cell = 0; cell < 16; ++cell)
+        EXPECT_EQ(InputPorts[cell], cell == c.cell ? before[cell] & (0xFF - (1 << c.bit)) : before[cell]) << cell;
+      const int released = send(false, c.keycode, c.releaseState);
+      if (c.releaseKey) EXPECT_EQ(released, c.releaseKey);
+      for (int32_t cell = 0; cell < 16; ++cell) EXPECT_EQ(InputPorts[cell], before[cell]) << cell;
+    }
+  }
+  Window()->removeEventFilter(&recorder);
+  EXPECT_EQ(edit->text(), "");
+}
+#endif
 
 // Each auto-repeated press presses again (a held coin key writes its code
 // again); an auto-repeated release releases nothing, the real one does.
