@@ -6,6 +6,7 @@
 #include "descramble.h"
 #include "dsfancybutton.h"
 #include "exceptions.h"
+#include "formbounds.h"
 #include "fruitalpha.h"
 #include "fruitlamp.h"
 #include "fruitled.h"
@@ -166,10 +167,11 @@ void TLayoutReader::Read(const QString& fileName) {
   // A window larger than any screen is no layout's; refused before it is made.
   if (bounds[0] > kMaxControlSide || bounds[1] > kMaxControlSide) NotALayout();
   if (t_.Window) {
-    t_.Window->resize(bounds[0], t_.Window->height());
-    t_.Window->resize(t_.Window->width(), bounds[1]);
-    t_.Window->move(t_.Window->x(), bounds[2]);
-    t_.Window->move(bounds[3], t_.Window->y());
+    // The window's outer bounds, each applied in the order it is stored.
+    SetFormWidth(t_.Window, bounds[0]);
+    SetFormHeight(t_.Window, bounds[1]);
+    SetFormTop(t_.Window, bounds[2]);
+    SetFormLeft(t_.Window, bounds[3]);
   }
   layout_->Seek(32, soFromCurrent);  // reserved
 

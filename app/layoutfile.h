@@ -29,7 +29,7 @@ struct TLayoutProgress {
 // What the read works on, from the main window.
 struct TLayoutTarget {
   TFruitWorkspace* Workspace = nullptr;  // parent of every component; its Background takes the backdrop
-  QWidget* Window = nullptr;             // takes Width, Height, Top and Left (may be none)
+  QWidget* Window = nullptr;             // takes Width, Height, Top and Left as outer bounds (may be none)
   const QImage* ReelMask = nullptr;      // the picture every reel of a plain layout takes as LampMask
   TLayoutProgress Progress;
   std::function<void()> WireForPlay;     // run after a read that completed

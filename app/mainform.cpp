@@ -10,6 +10,7 @@
 #include "ramfile.h"
 #include "sampview.h"
 #include "startup.h"
+#include "formbounds.h"
 #include "fruitworkspace.h"
 #include "hrdware.h"
 #include "msgbox.h"
@@ -26,6 +27,16 @@
 #include <cmath>
 
 TMainForm* MainForm = nullptr;
+
+namespace {
+
+constexpr int kToolBarHeight = 25;
+// The window's stored bounds: the outer frame of a Windows window.
+constexpr int kLeft = 302, kTop = 243, kWidth = 613, kHeight = 446;
+
+}  // namespace
+
+QSize MainFormSizeForPanel(QSize panel) { return FormOuterSize(panel + QSize(0, kToolBarHeight), true); }
 
 QImage DrawLampMaskPicture() {
   constexpr int kWidth = 120, kHeight = 108;
@@ -50,6 +61,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui_(std::make_uniqu
   // create handler expects.
   MainForm = this;
   ui_->setupUi(this);
+  SetFormBounds(this, kLeft, kTop, kWidth, kHeight);
   cnvMaskPicture_ = DrawLampMaskPicture();
   ui_->CnvMask->setPixmap(QPixmap::fromImage(cnvMaskPicture_));
   ui_->CnvMask->hide();

@@ -79,6 +79,10 @@ class TMainForm : public QMainWindow {
 // The one main window, created first at start-up.
 extern TMainForm* MainForm;
 
+// The stored outer size of a main window whose workspace is `panel`: what a
+// layout asks for to show its whole panel.
+QSize MainFormSizeForPanel(QSize panel);
+
 // The picture of CnvMask: near-grey, level 240 with every corner shaded down
 // to about 183 over 30 pixels.
 QImage DrawLampMaskPicture();

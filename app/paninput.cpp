@@ -47,10 +47,6 @@ void ReleaseButton(int32_t tag) {
     InputPorts[kCoinCell] = kCoinIdle;
 }
 
-// A press of the mouse on a push button counts only on the button's shape;
-// the button is marked held until the release of that press.
-const char kMouseHeld[] = "korvMouseHeld";
-
 template <class F>
 void ForButtonsOfKey(int32_t keyNumber, F f) {
   if (keyNumber == 0) return;
@@ -123,17 +119,14 @@ void TPanelInput::WireForPlay() {
 
 // ---- mouse -------------------------------------------------------------------
 
-void TPanelInput::MainMouseDown(QObject* sender, TMouseButton, TShiftState, int x, int y) {
+void TPanelInput::MainMouseDown(QObject* sender, TMouseButton, TShiftState, int, int y) {
   auto* control = qobject_cast<QWidget*>(sender);
   if (!control) return;
   switch (LayoutClassOf(control)) {
-    case TLayoutClass::FancyButton: {
-      auto* b = static_cast<TDsFancyButton*>(control);
-      if (!b->IsInRegion(x, y)) return;
-      b->setProperty(kMouseHeld, true);
-      PressButton(b->Tag());
+    case TLayoutClass::FancyButton:
+      // Anywhere in the button's rectangle, on its drawn shape or not.
+      PressButton(static_cast<TDsFancyButton*>(control)->Tag());
       return;
-    }
     case TLayoutClass::CheckBox: {
       // The bit takes the state the click is about to give the box.
       auto* box = static_cast<TCheckBox*>(control);
@@ -174,13 +167,8 @@ void TPanelInput::MainMouseMove(QObject* sender, TShiftState, int, int y) {
 }
 
 void TPanelInput::MainMouseUp(QObject* sender, TMouseButton, TShiftState, int, int) {
-  if (auto* control = qobject_cast<QWidget*>(sender); control && LayoutClassOf(control) == TLayoutClass::FancyButton) {
-    auto* b = static_cast<TDsFancyButton*>(control);
-    if (b->property(kMouseHeld).toBool()) {
-      b->setProperty(kMouseHeld, false);
-      ReleaseButton(b->Tag());
-    }
-  }
+  if (auto* control = qobject_cast<QWidget*>(sender); control && LayoutClassOf(control) == TLayoutClass::FancyButton)
+    ReleaseButton(static_cast<TDsFancyButton*>(control)->Tag());
   if (drag_.Reel >= 0) {
     TQORReel* reel = LayoutTables.Reels[drag_.Reel];
     reel->SetPosition(drag_.SavedPosition);
@@ -242,11 +230,22 @@ bool TPanelInput::eventFilter(QObject* watched, QEvent* e) {
   }
   if (watched != previewed_ || (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)) return false;
   auto* k = static_cast<QKeyEvent*>(e);
-  if (e->type() == QEvent::KeyRelease && k->isAutoRepeat()) return false;
-  uint16_t key = VirtualKeyFromQt(k->key(), k->modifiers());
+  const bool press = e->type() == QEvent::KeyPress;
+  if (!press && k->isAutoRepeat()) return false;
+  uint16_t key = VirtualKeyOf(*k);
+  // A physical key's release releases what its press pressed, even where its
+  // code follows a state that changed meanwhile (Num Lock on the keypad).
+  if (const quint32 scanCode = k->nativeScanCode()) {
+    if (press) {
+      keysDown_[scanCode] = key;
+    } else if (const auto down = keysDown_.find(scanCode); down != keysDown_.end()) {
+      key = down->second;
+      keysDown_.erase(down);
+    }
+  }
   if (key == 0) return false;
   Guard([&] {
-    if (e->type() == QEvent::KeyPress)
+    if (press)
       MainKeyDown(mainWindow_, key, ShiftOf(k));
     else
       MainKeyUp(mainWindow_, key, ShiftOf(k));

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <map>
 
 class QAbstractButton;
 class QCheckBox;
@@ -103,4 +104,5 @@ class TPanelInput : public QObject {
   QPointer<TFruitWorkspace> workspace_;
   QPointer<QWindow> previewed_;
   TReelDrag drag_;
+  std::map<quint32, uint16_t> keysDown_;  // virtual-key code of each physical key held, by scan code
 };

@@ -134,6 +134,9 @@ struct TIoIndicators {
   uint16_t Sink;           // SI0-SI15, bit n lit
   int32_t Opto;            // last opto byte read
   uint8_t ReelPhase[kReelCount];  // RL_x0-RL_x3: last pattern written per reel
+  // ReelA-ReelF: the stepper count that pattern left; a Reset that zeroes the
+  // steppers leaves it.
+  int32_t ReelPosition[kReelCount];
   // Bit n: reel n was written since start; bit 6: the opto byte was read.
   // Until then the position and opto labels show their start text.
   uint8_t Written;

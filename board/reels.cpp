@@ -60,6 +60,7 @@ void StepReel(int32_t r, uint32_t p) {
   for (int32_t i = 0; i < LayoutTables.ReelCount && i < kMaxReels; ++i)
     if (TagReel(LayoutTables.Reels[i]->Tag()) == r) LayoutTables.Reels[i]->SetPosition(shown);
   IoIndicators.ReelPhase[r] = static_cast<uint8_t>(p);
+  IoIndicators.ReelPosition[r] = count;
   IoIndicators.Written |= static_cast<uint8_t>(1u << r);
 }
 

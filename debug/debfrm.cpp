@@ -397,4 +397,7 @@ void TDebugForm::BtnSetMemClick(QObject*) {
   ui_->MemSetValue->setText(Hex("%02x", b));
   // The full 32-bit address, as typed: the path of a processor byte write.
   BoardWriteByte(static_cast<uint32_t>(a), static_cast<uint32_t>(b) & 0xFF);
+  // A device register written here shows on the monitor at once, as a
+  // program's write does; the memory grid waits for the next refresh.
+  if (IoMonitorRefresh) IoMonitorRefresh();
 }

@@ -161,9 +161,9 @@ void TIOForm::Refresh() {
       ShowBits(reelPhase_[r], 4, was.ReelPhase[r], io.ReelPhase[r], clBlue);
       was.ReelPhase[r] = io.ReelPhase[r];
     }
-    if (ReelPosition[r] != shownReel_[r] || (written & (1u << r))) {
-      shownReel_[r] = ReelPosition[r];
-      ShowDecimal(reelPosition_[r], io.Written & (1u << r), ReelPosition[r]);
+    if (io.ReelPosition[r] != was.ReelPosition[r] || (written & (1u << r))) {
+      was.ReelPosition[r] = io.ReelPosition[r];
+      ShowDecimal(reelPosition_[r], io.Written & (1u << r), io.ReelPosition[r]);
     }
   }
   if (io.Opto != was.Opto || (written & (1u << kReelCount))) {

@@ -3,11 +3,11 @@
 // level by hand.
 //
 // The board keeps what the window shows as plain values (IoIndicators,
-// SoundIndicators, ReelPosition) while a slice runs, whether or not the window
-// is shown; Refresh, which the run loop calls after every slice through
-// IoMonitorRefresh, compares them with what the window shows and touches only
-// the controls that changed. The meters are the board's MeterOdometers and
-// count as the program drives them.
+// SoundIndicators) while a slice runs, whether or not the window is shown.
+// Refresh, which the run loop calls after every slice through
+// IoMonitorRefresh and the debugger after a write of its own, compares them
+// with what the window shows and touches only the controls that changed. The
+// meters are the board's MeterOdometers and count as the program drives them.
 #pragma once
 
 #include "qor.h"
@@ -62,7 +62,6 @@ class TIOForm : public QWidget {
   // What the controls show now.
   TIoIndicators shown_{};
   TSoundIndicators shownSound_{};
-  int32_t shownReel_[kReelCount]{};
 };
 
 // The one monitor of the program, null before it is created.

@@ -1,5 +1,7 @@
 #include "keycodes.h"
 
+#include <QKeyEvent>
+#include <array>
 #include <iterator>
 
 namespace {
@@ -169,7 +171,55 @@ const TKeyCode* Find(int key, bool keypad) {
   return nullptr;
 }
 
+// Physical keys by evdev code, as a British keyboard places them: the main
+// block, the function keys, the editing and cursor blocks and the keypad keys
+// whose code does not follow Num Lock.
+struct TScanKey {
+  uint16_t evdev;
+  uint16_t vk;
+};
+constexpr TScanKey kScanKeys[] = {
+    {1, 0x1B},                                                                   // Esc
+    {2, 0x31}, {3, 0x32}, {4, 0x33}, {5, 0x34}, {6, 0x35}, {7, 0x36}, {8, 0x37},  // 1-7
+    {9, 0x38}, {10, 0x39}, {11, 0x30}, {12, 0xBD}, {13, 0xBB}, {14, 0x08},        // 8 9 0 - = Backspace
+    {15, 0x09},                                                                  // Tab
+    {16, 'Q'}, {17, 'W'}, {18, 'E'}, {19, 'R'}, {20, 'T'}, {21, 'Y'}, {22, 'U'}, {23, 'I'}, {24, 'O'}, {25, 'P'},
+    {26, 0xDB}, {27, 0xDD}, {28, 0x0D}, {29, 0x11},                              // [ ] Enter, left Ctrl
+    {30, 'A'}, {31, 'S'}, {32, 'D'}, {33, 'F'}, {34, 'G'}, {35, 'H'}, {36, 'J'}, {37, 'K'}, {38, 'L'},
+    {39, 0xBA}, {40, 0xC0}, {41, 0xDF}, {42, 0x10}, {43, 0xDE},                  // ; ' ` left Shift #
+    {44, 'Z'}, {45, 'X'}, {46, 'C'}, {47, 'V'}, {48, 'B'}, {49, 'N'}, {50, 'M'},
+    {51, 0xBC}, {52, 0xBE}, {53, 0xBF}, {54, 0x10},                              // , . / right Shift
+    {55, 0x6A}, {56, 0x12}, {57, 0x20}, {58, 0x14},                              // keypad *, left Alt, Space, Caps Lock
+    {59, 0x70}, {60, 0x71}, {61, 0x72}, {62, 0x73}, {63, 0x74},                  // F1-F5
+    {64, 0x75}, {65, 0x76}, {66, 0x77}, {67, 0x78}, {68, 0x79},                  // F6-F10
+    {69, 0x90}, {70, 0x91}, {74, 0x6D}, {78, 0x6B},                              // Num Lock, Scroll Lock, keypad - +
+    {86, 0xDC}, {87, 0x7A}, {88, 0x7B},                                          // \ left of Z, F11, F12
+    {96, 0x0D}, {97, 0x11}, {98, 0x6F}, {99, 0x2C}, {100, 0x12},                 // keypad Enter, right Ctrl, keypad /, Print, AltGr
+    {102, 0x24}, {103, 0x26}, {104, 0x21}, {105, 0x25}, {106, 0x27},             // Home Up PgUp Left Right
+    {107, 0x23}, {108, 0x28}, {109, 0x22}, {110, 0x2D}, {111, 0x2E},             // End Down PgDn Insert Delete
+    {119, 0x13}, {125, 0x5B}, {126, 0x5C}, {127, 0x5D},                          // Pause, Windows keys, Menu
+    {183, 0x7C}, {184, 0x7D}, {185, 0x7E}, {186, 0x7F}, {187, 0x80}, {188, 0x81}, // F13-F18
+    {189, 0x82}, {190, 0x83}, {191, 0x84}, {192, 0x85}, {193, 0x86}, {194, 0x87}, // F19-F24
+};
+
+// X keycodes are evdev codes + 8; the table indexed by X keycode.
+constexpr int kXKeycodeOffset = 8;
+constexpr auto kByXKeycode = [] {
+  std::array<uint16_t, 256> t{};
+  for (const TScanKey& k : kScanKeys) t[k.evdev + kXKeycodeOffset] = k.vk;
+  return t;
+}();
+
 }  // namespace
+
+uint16_t VirtualKeyFromScanCode(uint32_t scanCode) {
+  return scanCode < kByXKeycode.size() ? kByXKeycode[scanCode] : 0;
+}
+
+uint16_t VirtualKeyOf(const QKeyEvent& e) {
+  if (const uint16_t vk = VirtualKeyFromScanCode(e.nativeScanCode())) return vk;
+  return VirtualKeyFromQt(e.key(), e.modifiers());
+}
 
 uint16_t VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers) {
   const TKeyCode* k = nullptr;

@@ -1,8 +1,14 @@
 // Key codes: the Windows virtual-key numbers that stored files use (a push
-// button's key number names one) against Qt's keys. Qt names the character a
-// key types, so the printable keys are taken as a British keyboard has them:
-// a shifted symbol gives the code of the key it is on ('!' is 0x31, '"' 0x32,
-// '@' 0xC0, '~' 0xDE), and the key left of 1 ('`', with Shift '¬') is 0xDF.
+// button's key number names one). A key's number belongs to the physical key,
+// whatever Shift, Caps Lock, AltGr or the keyboard layout make it type: the
+// keys stand where a British keyboard has them, so the digit row gives 0x30-
+// 0x39 and the key left of 1 gives 0xDF on any layout.
+//
+// Linux platforms name the physical key by its X keycode (the evdev code + 8,
+// QKeyEvent::nativeScanCode). Where the platform gives none (offscreen, or a
+// synthesized event) the code comes from Qt's key instead, the character read
+// as a British keyboard types it: a shifted symbol gives the code of the key
+// it is on ('!' is 0x31, '"' 0x32, '@' 0xC0, '~' 0xDE), '`' and '¬' are 0xDF.
 // Letters give their capital's code whatever the case. Keypad keys (Qt's
 // keypad modifier) have codes of their own, except Enter, which is 0x0D like
 // the main Enter key.
@@ -11,6 +17,8 @@
 #include <Qt>
 #include <QKeyCombination>
 #include <cstdint>
+
+class QKeyEvent;
 
 inline constexpr uint16_t kVkSpace = 0x20;
 inline constexpr uint16_t kVkReturn = 0x0D;
@@ -23,3 +31,12 @@ uint16_t VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoMod
 // keypad code; Qt::Key_unknown for a code that no key gives. Of two Qt keys
 // with one code, the unshifted one.
 QKeyCombination QtKeyFromVirtualKey(uint16_t vk);
+
+// The virtual-key code of the physical key with X keycode `scanCode`; 0 for a
+// keycode that names no key here, and for the keypad's digit and dot keys,
+// whose code follows Num Lock (their Qt key says which).
+uint16_t VirtualKeyFromScanCode(uint32_t scanCode);
+
+// The virtual-key code of a key event: by its physical key when the platform
+// names one, otherwise by its Qt key and keypad modifier.
+uint16_t VirtualKeyOf(const QKeyEvent& e);

@@ -21,6 +21,7 @@
 #include "fruitalpha.h"
 #include "fruitled.h"
 #include "layoutwriter.h"
+#include "mainform.h"
 #include "qorreel.h"
 #include "sndrom.h"
 
@@ -146,12 +147,15 @@ bool WriteFile(const QString& name, const std::vector<uint8_t>& bytes) {
 bool WriteLayoutFile(const QString& name) {
   QWidget parent;
   TLayoutDescription l;
-  l.width = 560;
-  l.height = 470;
+  // The main window shows the whole panel, its tool bar and menu bar above.
+  constexpr QSize kPanel(560, 470);
+  const QSize window = MainFormSizeForPanel(kPanel);
+  l.width = window.width();
+  l.height = window.height();
   l.top = 120;
   l.left = 200;
   l.hasBackdrop = true;
-  l.backdrop = Backdrop(l.width, l.height);
+  l.backdrop = Backdrop(kPanel.width(), kPanel.height());
 
   auto* alpha = new TFruitAlpha(&parent);
   alpha->setObjectName("Display");

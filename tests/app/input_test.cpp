@@ -21,11 +21,17 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProcess>
 #include <QTest>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <vector>
+
+#ifdef KORV_TEST_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -87,6 +93,7 @@ class InputTest : public ::testing::Test {
     twin2 = button(ButtonTag(5, 7, KeyOf('T')));                                   // two buttons on one key
     coin3 = button(CoinTag(3, KeyOf('C')));
     coin9 = button(CoinTag(9, KeyOf('K')));
+    for (const char digit : {'1', '2', '3'}) button(ButtonTag(6, digit == '3' ? 3 : digit - '1', KeyOf(digit)));
     sw = host.Add<TCheckBox>(ButtonTag(6, 4, 0), QRect(110, 0, 80, 20));
     for (const int32_t lamp : {LampOf(3, 0), LampOf(4, 5), LampOf(10, 7), LampOf(5, 1), LampOf(6, 2), LampOf(5, 6),
                                LampOf(5, 7), LampOf(6, 4), LampOf(4, 0), LampOf(7, 5), LampOf(7, 3), LampOf(7, 2), 176,
@@ -169,19 +176,15 @@ TEST_F(InputTest, MouseOnPushButtons) {
   EXPECT_FALSE(collect->FancyEffects().LampState());
 }
 
-// Only the drawn shape counts: a press in the rectangle's corner does
-// nothing, nor does its release; a press on the shape released off it lets go.
-TEST_F(InputTest, MouseCountsOnlyOnTheButtonsShape) {
-  Press(start, kOffShape);
-  EXPECT_FALSE(InputLow(4, 5));
-  InputPorts[4] &= ~(1 << 5);  // held from the keyboard meanwhile
-  Release(start, kOffShape);
-  EXPECT_TRUE(InputLow(4, 5));
-  InputPorts[4] |= 1 << 5;
-  Press(start, kOnShape);
-  EXPECT_TRUE(InputLow(4, 5));
-  Release(start, kOffShape);
-  EXPECT_FALSE(InputLow(4, 5));
+// A press anywhere in the button's rectangle counts, on its drawn shape or
+// off it, and the release lets go wherever the mouse is then.
+TEST_F(InputTest, MouseCountsAnywhereInTheButtonsRectangle) {
+  for (const QPoint& release : {kOffShape, kOnShape, QPoint(150, 12)}) {
+    Press(start, kOffShape);
+    EXPECT_TRUE(InputLow(4, 5));
+    Release(start, release);
+    EXPECT_FALSE(InputLow(4, 5));
+  }
 }
 
 // Coin buttons write their code on the press, the idle code on the release;
@@ -250,6 +253,141 @@ TEST_F(InputTest, ShiftOrAltPressNothing) {
   KeyUp(Qt::Key_A, Qt::ShiftModifier);
   EXPECT_FALSE(InputLow(3, 0));
 }
+
+// Keys by the physical key, as the platform names it by its scan code: the
+// character that the keyboard layout, Shift, Caps Lock or AltGr make of it
+// changes neither which buttons its press presses nor which its release
+// releases. The buttons on 1, 2 and 3 are held by bits 0, 1 and 3 of cell 6.
+TEST_F(InputTest, KeysByThePhysicalKeyOnUsAndFrenchKeymaps) {
+  struct TStroke {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  struct Case {
+    const char* what;
+    quint32 scanCode;  // X keycode
+    TStroke press, release;
+    int32_t cell, bit;
+  };
+  const Case cases[] = {
+      {"us 2, Shift at the release", 11, {Qt::Key_2, {}}, {Qt::Key_At, Qt::ShiftModifier}, 6, 1},
+      {"us 3, Shift at the release", 12, {Qt::Key_3, {}}, {Qt::Key_NumberSign, Qt::ShiftModifier}, 6, 3},
+      {"us A, Caps Lock at the release", 38, {Qt::Key_A, {}}, {Qt::Key_A, {}}, 3, 0},
+      {"fr 1", 10, {Qt::Key_Ampersand, {}}, {Qt::Key_Ampersand, {}}, 6, 0},
+      {"fr 2, Shift at the release", 11, {Qt::Key_Eacute, {}}, {Qt::Key_2, Qt::ShiftModifier}, 6, 1},
+      {"fr 2, AltGr at the release", 11, {Qt::Key_Eacute, {}}, {Qt::Key_AsciiTilde, Qt::GroupSwitchModifier}, 6, 1},
+      {"fr 3", 12, {Qt::Key_QuoteDbl, {}}, {Qt::Key_QuoteDbl, {}}, 6, 3},
+      {"fr 3, Caps Lock at the release", 12, {Qt::Key_QuoteDbl, {}}, {Qt::Key_3, {}}, 6, 3},
+      {"fr Q, on the key where a US keyboard has A", 38, {Qt::Key_Q, {}}, {Qt::Key_Q, Qt::ShiftModifier}, 3, 0},
+  };
+  const auto send = [&](QEvent::Type type, quint32 scanCode, const TStroke& s) {
+    QKeyEvent e(type, s.key, s.modifiers, scanCode, 0, 0);
+    QCoreApplication::sendEvent(Window(), &e);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t before[16];
+    std::copy(std::begin(InputPorts), std::end(InputPorts), before);
+    send(QEvent::KeyPress, c.scanCode, c.press);
+    for (int32_t cell = 0; cell < 16; ++cell)
+      EXPECT_EQ(InputPorts[cell], cell == c.cell ? before[cell] & (0xFF - (1 << c.bit)) : before[cell]) << cell;
+    send(QEvent::KeyRelease, c.scanCode, c.release);
+    for (int32_t cell = 0; cell < 16; ++cell) EXPECT_EQ(InputPorts[cell], before[cell]) << cell;
+  }
+  EXPECT_EQ(edit->text(), "");
+}
+
+#ifdef KORV_TEST_XCB
+// The same keys as the X server delivers them, on a US and then a French
+// keymap set on the display for the test (the test runs under its own Xvfb).
+// Each layout is checked by what Qt makes of a plain press, so the case shows
+// that the characters differ while the buttons do not.
+TEST_F(InputTest, NativeKeysOnUsAndFrenchKeymaps) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X11 platform";
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  ASSERT_NE(x11, nullptr);
+  xcb_connection_t* const c = x11->connection();
+  const xcb_window_t window = xcb_window_t(Window()->winId());
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+
+  // The Qt key of every key event the window gets, before the panel's filter.
+  struct TRecorder : QObject {
+    std::vector<int> keys;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) keys.push_back(static_cast<QKeyEvent*>(e)->key());
+      return false;
+    }
+  } recorder;
+  Window()->installEventFilter(&recorder);
+  // A key event sent to the window, with the modifier state given; returns the Qt key it became.
+  const auto send = [&](bool press, uint8_t keycode, uint16_t state) {
+    xcb_key_press_event_t e{};
+    e.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    e.detail = keycode;
+    e.time = XCB_CURRENT_TIME;
+    e.root = root;
+    e.event = window;
+    e.state = state;
+    e.same_screen = 1;
+    const size_t before = recorder.keys.size();
+    xcb_send_event(c, false, window, press ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+    for (int i = 0; i < 2000 && recorder.keys.size() == before; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return recorder.keys.size() > before ? recorder.keys.back() : int(Qt::Key_unknown);
+  };
+  const auto useKeymap = [&](const char* layout, int minusKey) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QString::fromLatin1(layout)}), 0);
+    // Qt reads the new keymap when the server says it changed: the key right
+    // of 0 tells which one it has.
+    bool now = false;
+    for (int i = 0; i < 100 && !now; ++i) {
+      now = send(true, 20, 0) == minusKey;
+      send(false, 20, 0);
+      if (!now) QTest::qWait(20);
+    }
+    ASSERT_TRUE(now) << layout;
+  };
+  constexpr uint16_t kShift = XCB_MOD_MASK_SHIFT, kCapsLock = XCB_MOD_MASK_LOCK, kAltGr = XCB_MOD_MASK_5;
+  struct Case {
+    uint8_t keycode;
+    int plainKey;  // what the layout types without modifiers
+    uint16_t releaseState;
+    int releaseKey;  // what it types with them, where the case says
+    int32_t cell, bit;
+  };
+  struct Keymap {
+    const char* layout;
+    int minusKey;
+    std::vector<Case> cases;
+  };
+  const Keymap keymaps[] = {
+      {"us", Qt::Key_Minus, {{10, Qt::Key_1, 0, Qt::Key_1, 6, 0}, {11, Qt::Key_2, kShift, Qt::Key_At, 6, 1},
+                             {12, Qt::Key_3, kShift, Qt::Key_NumberSign, 6, 3}, {38, Qt::Key_A, kCapsLock, 0, 3, 0}}},
+      {"fr", Qt::Key_ParenRight, {{10, Qt::Key_Ampersand, 0, Qt::Key_Ampersand, 6, 0}, {11, Qt::Key_Eacute, kShift, Qt::Key_2, 6, 1},
+                                  {11, Qt::Key_Eacute, kAltGr, 0, 6, 1}, {12, Qt::Key_QuoteDbl, kCapsLock, 0, 6, 3},
+                                  {38, Qt::Key_Q, kShift, 0, 3, 0}}},
+  };
+  for (const Keymap& k : keymaps) {
+    SCOPED_TRACE(k.layout);
+    useKeymap(k.layout, k.minusKey);
+    edit->clear();  // the probe key has no button and went on to the edit
+    for (const Case& c : k.cases) {
+      SCOPED_TRACE(int(c.keycode));
+      int32_t before[16];
+      std::copy(std::begin(InputPorts), std::end(InputPorts), before);
+      EXPECT_EQ(send(true, c.keycode, 0), c.plainKey);
+      for (int32_t cell = 0; cell < 16; ++cell)
+        EXPECT_EQ(InputPorts[cell], cell == c.cell ? before[cell] & (0xFF - (1 << c.bit)) : before[cell]) << cell;
+      const int released = send(false, c.keycode, c.releaseState);
+      if (c.releaseKey) EXPECT_EQ(released, c.releaseKey);
+      for (int32_t cell = 0; cell < 16; ++cell) EXPECT_EQ(InputPorts[cell], before[cell]) << cell;
+    }
+  }
+  Window()->removeEventFilter(&recorder);
+  EXPECT_EQ(edit->text(), "");
+}
+#endif
 
 // Each auto-repeated press presses again (a held coin key writes its code
 // again); an auto-repeated release releases nothing, the real one does.

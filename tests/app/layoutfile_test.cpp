@@ -125,7 +125,7 @@ TEST_F(LayoutFile, PlainLayoutBecomesComponentsOnTheWorkspace) {
   const auto windowsBefore = QApplication::topLevelWidgets();
   ASSERT_TRUE(LoadLayoutFile(file, target)) << (messages.empty() ? QString() : messages[0]).toStdString();
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(window.size(), QSize(640, 480));
+  EXPECT_EQ(window.size(), QSize(640 - 2 * 4, 480 - 19 - 2 * 4));  // the outer size, frame and title bar taken off
   EXPECT_EQ(window.pos(), QPoint(9, 7));
   EXPECT_EQ(workspace->Background().pixel(0, 0), qRgb(10, 20, 30));
   ASSERT_NE(LayoutTables.Alpha, nullptr);

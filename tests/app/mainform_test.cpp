@@ -96,6 +96,23 @@ TEST_F(MainFormTest, ToolBarLeftToRightAndWorkspaceBelowIt) {
   SaveTestImage(MainForm->grab().toImage(), QStringLiteral("main_window"));
 }
 
+// The stored bounds are those of a Windows window's outer frame: the window
+// opens at 302, 243, and its workspace is what the 613 x 446 window had inside
+// its frame, title bar, menu bar and tool bar.
+TEST_F(MainFormTest, OpensAtItsStoredPositionWithItsStoredOuterSize) {
+  const QSize workspace(613 - 2 * 4, 446 - 19 - 2 * 4 - 20 - 25);
+  {
+    TMainForm fresh;
+    EXPECT_EQ(fresh.pos(), QPoint(302, 243));
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    EXPECT_EQ(fresh.pos(), QPoint(302, 243));
+    EXPECT_EQ(fresh.FruitWorkspace()->size(), workspace);
+  }
+  KorvWindows();  // the shared windows again
+  EXPECT_EQ(MainFormSizeForPanel(workspace), QSize(613, 446));
+}
+
 TEST_F(MainFormTest, LampMaskPictureIsNearGreyWithShadedCorners) {
   EXPECT_FALSE(MainForm->CnvMask()->isVisible());
   const QImage& mask = MainForm->CnvMaskPicture();

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "colorlamp.h"
+#include "controls.h"
 #include "dsfancybutton.h"
 #include "fruitalpha.h"
 #include "fruitled.h"
@@ -95,6 +96,17 @@ TEST_F(DemoGame, PlaysWithMouseAndKeysAndKeepsItsCreditAcrossRuns) {
   ASSERT_TRUE(ProgramLoaded);
   ASSERT_TRUE(DebugForm->Running());
   ASSERT_GT(TotalSamples, 2);
+
+  // The whole panel shows: its backdrop and every component lie inside the
+  // part of the workspace that the window shows.
+  QCoreApplication::processEvents();
+  TFruitWorkspace* workspace = MainForm->FruitWorkspace();
+  const QRect visible =
+      workspace->rect().intersected(QRect(workspace->mapFrom(MainForm, QPoint(0, 0)), MainForm->size()));
+  EXPECT_TRUE(visible.contains(QRect(QPoint(0, 0), workspace->Background().size())))
+      << visible.width() << " x " << visible.height();
+  for (const QWidget* c : ChildControls(workspace))
+    EXPECT_TRUE(visible.contains(c->geometry())) << c->objectName().toStdString();
 
   Ticks(30);
   EXPECT_EQ(Display(), "  INSERT  COIN  ");

@@ -1,5 +1,6 @@
 #include "keycodes.h"
 
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +40,49 @@ TEST(KeyCodes, QtKeysToVirtualKeys) {
       {Qt::Key_Eacute, Qt::NoModifier, 0},
   };
   for (const TKeyCase& c : cases) EXPECT_EQ(VirtualKeyFromQt(c.key, c.modifiers), c.vk) << std::hex << c.key;
+}
+
+// A key event's code comes from its physical key (X keycode) when it has one,
+// whatever it types on which layout; the keypad's digit keys follow Num Lock
+// through their Qt key, as events without a scan code do.
+TEST(KeyCodes, EventsByTheirPhysicalKey) {
+  struct TEventCase {
+    quint32 scanCode;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    uint16_t vk;
+  };
+  const TEventCase cases[] = {
+      {10, Qt::Key_1, {}, 0x31},                          // 1 on a US keyboard
+      {10, Qt::Key_Ampersand, {}, 0x31},                  // the same key on a French one
+      {11, Qt::Key_Eacute, {}, 0x32},
+      {11, Qt::Key_At, Qt::ShiftModifier, 0x32},          // Shift+2 on a US keyboard
+      {11, Qt::Key_AsciiTilde, {}, 0x32},                 // AltGr+2 on a French one
+      {12, Qt::Key_QuoteDbl, {}, 0x33},
+      {19, Qt::Key_Agrave, {}, 0x30},
+      {24, Qt::Key_A, {}, 'Q'},                           // the key where a US keyboard has Q
+      {38, Qt::Key_Q, Qt::ShiftModifier, 'A'},
+      {49, Qt::Key_twosuperior, {}, 0xDF},                // the key left of 1
+      {65, Qt::Key_Space, {}, 0x20},
+      {36, Qt::Key_Return, {}, 0x0D},
+      {104, Qt::Key_Enter, Qt::KeypadModifier, 0x0D},
+      {79, Qt::Key_7, Qt::KeypadModifier, 0x67},          // keypad 7, Num Lock on
+      {79, Qt::Key_Home, Qt::KeypadModifier, 0x24},       // and off
+      {0, Qt::Key_Exclam, Qt::ShiftModifier, 0x31},       // no scan code: the Qt key
+      {0, Qt::Key_Eacute, {}, 0},
+  };
+  for (const TEventCase& c : cases) {
+    const QKeyEvent e(QEvent::KeyPress, c.key, c.modifiers, c.scanCode, 0, 0);
+    EXPECT_EQ(VirtualKeyOf(e), c.vk) << c.scanCode << " " << std::hex << c.key;
+  }
+  // Every digit and letter key, by keycode, as a British keyboard places them.
+  const char* const rows[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  const quint32 firsts[] = {10, 24, 38, 52};
+  for (int row = 0; row < 4; ++row)
+    for (int i = 0; rows[row][i]; ++i) EXPECT_EQ(VirtualKeyFromScanCode(firsts[row] + i), uint16_t(rows[row][i])) << rows[row][i];
+  EXPECT_EQ(VirtualKeyFromScanCode(0), 0);
+  EXPECT_EQ(VirtualKeyFromScanCode(255), 0);
+  EXPECT_EQ(VirtualKeyFromScanCode(100000), 0);
 }
 
 // Every code that has a key comes back from its key; the keys that press

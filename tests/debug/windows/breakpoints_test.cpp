@@ -105,3 +105,56 @@ TEST_F(Breakpoints, APcHitEndsAWalk) {
   EXPECT_EQ(Buttons(), kStopped);
   EXPECT_EQ(Pc(), kLoop);  // the branch ran
 }
+
+// A PC breakpoint on a STOP instruction: no instruction runs while the
+// processor waits, so the hit flag stays and every Run ends at its first tick
+// and every Walk at its first step, until an interrupt or a Reset wakes it.
+TEST_F(Breakpoints, AHitOnStopHoldsEveryRunAndWalkUntilAnInterruptOrReset) {
+  constexpr uint32_t kStop = kStart + 4, kWait = kStart + 8, kHandler = 0x2000;
+  const auto poke = [](uint32_t a, std::initializer_list<uint16_t> words) {
+    for (const uint16_t w : words) RomImage[a++] = uint8_t(w >> 8), RomImage[a++] = uint8_t(w);
+  };
+  poke(kStart, {0x46FC, 0x2000,   // move.w #$2000,sr
+                0x4E72, 0x2000,   // stop #$2000
+                0x60FE});         // bra.s *
+  poke(kHandler, {0x4E73});       // rte
+  for (uint32_t vector = 25; vector <= 31; ++vector) poke(vector * 4, {0, uint16_t(kHandler)});
+  BoardRomChanged();
+  form->show();
+  Type(ui->BrkEdit, "404");
+  Click(ui->ChkBreak);
+
+  enum class TWake { Interrupt, Reset };
+  for (const TWake wake : {TWake::Interrupt, TWake::Reset}) {
+    SCOPED_TRACE(wake == TWake::Interrupt ? "interrupt" : "reset");
+    CpuReset();
+    Click(ui->BtnRun);
+    ASSERT_TRUE(PumpUntil([&] { return !form->Running(); }));
+    ASSERT_TRUE(CpuState.STOPPED);
+    ASSERT_EQ(Pc(), kWait);
+    for (int i = 0; i < 3; ++i) {
+      Click(ui->BtnRun);
+      ASSERT_TRUE(PumpUntil([&] { return !form->Running(); }));
+      Click(ui->BtnWalk);
+      ASSERT_TRUE(PumpUntil([&] { return !form->WalkTimer->isActive(); }));
+      EXPECT_EQ(Buttons(), kStopped);
+      EXPECT_EQ(PcBreakHit, 1);
+      EXPECT_TRUE(CpuState.STOPPED);
+    }
+    if (wake == TWake::Interrupt) {
+      CpuSetIrq(3);
+      Click(ui->BtnStep);  // the handler's rte
+      EXPECT_EQ(Pc(), kWait);
+      Click(ui->BtnRun);
+      PumpFor(100);
+      EXPECT_TRUE(form->Running());
+      Click(ui->BtnStop);
+    } else {
+      Click(ui->BtnReset);
+      Click(ui->BtnStep);
+      EXPECT_EQ(Pc(), kStop);
+    }
+    EXPECT_FALSE(CpuState.STOPPED);
+    EXPECT_EQ(PcBreakHit, 0);
+  }
+}

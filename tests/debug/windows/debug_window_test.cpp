@@ -3,6 +3,8 @@
 #include "debugger_fixture.h"
 
 #include "disassembler.h"
+#include "indicator.h"
+#include "iomon.h"
 
 #include <QAbstractItemModel>
 #include <QGroupBox>
@@ -167,4 +169,52 @@ TEST_F(DebugWindow, SetWritesOneByteThroughTheBoard) {
   Click(ui->BtnSetMem);
   EXPECT_EQ(LedData, 0x5B);
   EXPECT_EQ(MemBreakHit, 1);
+}
+
+// A Set of a device register shows on the I/O monitor at once, as the
+// program's own write would; the memory grid shows a RAM byte set only at its
+// next redraw.
+TEST_F(DebugWindow, SetShowsOnTheMonitorAtOnceAndOnTheGridAtItsNextRedraw) {
+  TIOForm monitor;
+  auto* a0 = monitor.findChild<TIndicatorShape*>(QStringLiteral("PIA_A0"));
+  auto* h0 = monitor.findChild<TIndicatorShape*>(QStringLiteral("PY_H0"));
+  ASSERT_TRUE(a0 && h0);
+  form->show();
+  ui->ChkFollow->setChecked(true);
+  Click(ui->BtnStep);
+  ASSERT_EQ(Cell(ui->MemoryGrid, 0, 1), "00");
+  const auto set = [&](const char* address, const char* value) {
+    Type(ui->MemSetAddr, address);
+    Type(ui->MemSetValue, value);
+    Click(ui->BtnSetMem);
+  };
+  set("480066", "80");  // every 8255 port an output
+  set("480060", "01");  // port A bit 0: the first hopper's motor
+  EXPECT_EQ(a0->Fill(), clRed);
+  EXPECT_EQ(h0->Fill(), clBlue);
+  set("400000", "5a");
+  EXPECT_EQ(Cell(ui->MemoryGrid, 0, 1), "00");
+  Click(ui->BtnStep);
+  EXPECT_EQ(Cell(ui->MemoryGrid, 0, 1), "5a");
+}
+
+// The grid reads RAM straight from the image and the listing reads words:
+// neither hits the memory breakpoint, on a RAM byte or on a listed one.
+TEST_F(DebugWindow, ItsOwnDisplaysNeverHitTheMemoryBreakpoint) {
+  form->show();
+  ui->ChkFollow->setChecked(true);
+  for (const char* address : {"400000", "400011", "402", "40a"}) {
+    SCOPED_TRACE(address);
+    ui->ChkMemBreak->setChecked(false);
+    Type(ui->MemBrkEdit, address);
+    ui->ChkMemBreak->setChecked(true);
+    MemBreakHit = 0;
+    form->PrepareGrids(form.get());  // both redrawn at the next refresh
+    form->UpdateDisplay();
+    ASSERT_EQ(Cell(ui->MemoryGrid, 0, 0), "00400000");
+    ASSERT_FALSE(Lines(ui->SourceList).isEmpty());
+    QTest::keyClick(ui->MemoryScroll, Qt::Key_PageDown);
+    EXPECT_EQ(MemBreakHit, 0);
+    QTest::keyClick(ui->MemoryScroll, Qt::Key_Home);
+  }
 }

@@ -3,6 +3,7 @@
 // wake a stopped program only while a program is loaded.
 #include "iomon.h"
 
+#include "debfrm.h"
 #include "../../board/board_fixture.h"
 #include "controls.h"
 #include "indicator.h"
@@ -230,6 +231,25 @@ TEST_F(IoMonitorTest, SoundStopShowsZeroSampleAndBank) {
   IoMonitorRefresh();
   ASSERT_EQ(Snapshot(*form_).at("SampNum"), "21");
   EXPECT_EQ(ChangesOf([] { BoardWriteByte(0x480083, 0x06); }), (TShown{{"SampNum", "00"}, {"BankNum", "00"}}));
+}
+
+// The reel numbers show the position the program last wrote with the phases:
+// the main window's Reset zeroes the steppers and the debugger's resets the
+// processor, and neither moves the numbers.
+TEST_F(IoMonitorTest, ReelNumbersKeepTheLastWrittenPositionThroughBothResets) {
+  for (const uint16_t phase : {0x0050, 0x0060, 0x00A0, 0x0090}) BoardWriteWord(0x4800A2, phase);  // reel B: 3 steps
+  IoMonitorRefresh();
+  ASSERT_EQ(Snapshot(*form_).at("ReelB"), "3");
+  const TShown none;
+  EXPECT_EQ(ChangesOf([] {
+              std::fill(std::begin(ReelPosition), std::end(ReelPosition), 0);
+              std::fill(std::begin(ReelPhase), std::end(ReelPhase), 0);
+            }),
+            none);
+  TDebugForm debugger;
+  EXPECT_EQ(ChangesOf([&] { debugger.BtnResetClick(); }), none);
+  // The next write counts on from the zeroed stepper.
+  EXPECT_EQ(ChangesOf([] { BoardWriteWord(0x4800A2, 0x0050); }), (TShown{{"RL_B2", "blue"}, {"RL_B3", "off"}, {"ReelB", "0"}}));
 }
 
 TEST_F(IoMonitorTest, MeterAtItsLargestValueRollsToZero) {

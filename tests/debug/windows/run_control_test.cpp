@@ -3,6 +3,7 @@
 
 #include "hrdware.h"
 
+#include <QDialog>
 #include <thread>
 
 using RunControl = DebuggerTest;
@@ -195,4 +196,49 @@ TEST_F(RunControl, APauseStopsTheRunAndResumesOnlyWhatRan) {
   { TRunPause pause; }
   EXPECT_FALSE(form->WalkTimer->isActive());
   EXPECT_EQ(Buttons(), kStopped);
+}
+
+// Reset during a walk ends the walk for good; the breakpoints stay armed and
+// their hit flags as the walk left them.
+TEST_F(RunControl, ResetDuringAWalkEndsItAndKeepsTheBreakpoints) {
+  form->show();
+  Type(ui->MemBrkEdit, "400010");
+  Click(ui->ChkMemBreak);
+  Type(ui->BrkEdit, "500");  // never reached
+  Click(ui->ChkBreak);
+  Click(ui->BtnWalk);
+  ASSERT_TRUE(PumpUntil([] { return MemBreakHit == 1; }));
+  ASSERT_TRUE(form->WalkTimer->isActive());
+  Click(ui->BtnReset);
+  EXPECT_FALSE(form->WalkTimer->isActive());
+  EXPECT_EQ(Buttons(), kStopped);
+  EXPECT_EQ(Pc(), kStart);
+  PumpFor(150);
+  EXPECT_EQ(Pc(), kStart);
+  EXPECT_EQ(MemBreakHit, 1);
+  EXPECT_EQ(PcBreakHit, 0);
+  EXPECT_EQ(MemBreakAddress, 0x400010);
+  EXPECT_EQ(PcBreakAddress, 0x500);
+  EXPECT_TRUE(ui->ChkMemBreak->isChecked());
+  EXPECT_TRUE(ui->ChkBreak->isChecked());
+  EXPECT_EQ(ui->BrkEdit->text(), "00000500");
+}
+
+// The run loop's ticks are served by a modal window's own event loop: the
+// machine runs on while it is open.
+TEST_F(RunControl, TheMachineRunsOnWhileAModalWindowIsOpen) {
+  Click(ui->BtnRun);
+  QDialog dialog;
+  const uint32_t before = Count();
+  QTimer poll;
+  poll.setInterval(5);
+  const auto start = std::chrono::steady_clock::now();
+  QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+    if (Count() > before + 100) dialog.accept();
+    else if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) dialog.reject();
+  });
+  poll.start();
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_TRUE(form->Running());
+  Click(ui->BtnStop);
 }

@@ -1,0 +1,51 @@
+#include "formbounds.h"
+
+#include <QMainWindow>
+#include <QMenuBar>
+#include <algorithm>
+
+namespace {
+
+constexpr int kHorizontal = 2 * kFormFrameWidth;
+constexpr int kVertical = kFormCaptionHeight + 2 * kFormFrameWidth;
+
+// A Qt main window's menu bar lies inside its widget: the height it takes
+// there.
+int OwnMenuBarHeight(const QWidget* form) {
+  const auto* main = qobject_cast<const QMainWindow*>(form);
+  const QWidget* bar = main ? main->menuWidget() : nullptr;
+  return bar && !bar->isHidden() ? bar->sizeHint().height() : -1;
+}
+
+// Sizes from files may be anything a 32-bit integer holds.
+int Clamp(long long v) { return int(std::clamp<long long>(v, 0, QWIDGETSIZE_MAX)); }
+
+}  // namespace
+
+QSize FormClientSize(QSize outer, bool hasMenuBar) {
+  return {Clamp(1LL * outer.width() - kHorizontal),
+          Clamp(1LL * outer.height() - kVertical - (hasMenuBar ? kFormMenuBarHeight : 0))};
+}
+
+QSize FormOuterSize(QSize client, bool hasMenuBar) {
+  return {client.width() + kHorizontal, client.height() + kVertical + (hasMenuBar ? kFormMenuBarHeight : 0)};
+}
+
+void SetFormLeft(QWidget* form, int left) { form->move(left, form->y()); }
+void SetFormTop(QWidget* form, int top) { form->move(form->x(), top); }
+
+void SetFormWidth(QWidget* form, int width) {
+  form->resize(FormClientSize({width, 0}, false).width(), form->height());
+}
+
+void SetFormHeight(QWidget* form, int height) {
+  const int menuBar = OwnMenuBarHeight(form);
+  const int client = FormClientSize({0, height}, menuBar >= 0).height();
+  form->resize(form->width(), Clamp(1LL * client + std::max(menuBar, 0)));
+}
+
+void SetFormBounds(QWidget* form, int left, int top, int width, int height) {
+  SetFormWidth(form, width);
+  SetFormHeight(form, height);
+  form->move(left, top);
+}
