@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <functional>
 
-#include "app_fixture.h"
+#include "formats_fixture.h"
 #include "file_size_limit.h"
 #include "gamefile.h"
 #include "odometer.h"

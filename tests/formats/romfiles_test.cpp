@@ -4,7 +4,7 @@
 #include <numeric>
 #include <random>
 
-#include "app_fixture.h"
+#include "formats_fixture.h"
 #include "cpu.h"
 #include "descramble.h"
 #include "file_size_limit.h"
