@@ -16,11 +16,10 @@ inline bool LoadBenchImage(const char* path) {
     std::fprintf(stderr, "cannot read %s\n", path);
     return false;
   }
-  const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   BoardCreateImages();
   std::memset(RamImage, 0, kRamImageSize);
-  std::copy(image.begin(), image.end(), RomImage);
-  BoardRomChanged();
+  if (!BoardWriteRom(0, image)) return false;
   InputPorts[14] = 1;
   InputPorts[9] = 0xFF;
   return true;

@@ -29,12 +29,11 @@ std::unique_ptr<TIOForm> Monitor;
 bool LoadProgram() {
   std::ifstream f(KORV_BENCH_IMAGE, std::ios::binary);
   if (!f) return false;
-  const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   BoardCreateImages();
-  std::memset(RomImage, 0, kRomImageSize);
+  BoardFillRom(0, kRomImageSize, 0);
   std::memset(RamImage, 0, kRamImageSize);
-  std::copy(image.begin(), image.end(), RomImage);
-  BoardRomChanged();
+  if (!BoardWriteRom(0, image)) return false;
   ProgramLoaded = true;
   CpuReset();
   for (int i = 0; i < 20; ++i) CpuRun(kSliceCycles);  // past the set-up, into the attract loop

@@ -34,9 +34,25 @@ inline uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8
 inline uint32_t Be32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
+
+// Brings RomWords level with the bytes first .. first + count - 1 of
+// RomStorage. Called by every writer of RomStorage, so that none can leave
+// the word reads behind the bytes.
+void BoardRomChanged(uint32_t first, uint32_t count) {
+  // The word at first - 1 holds the first byte too.
+  const uint32_t begin = first > 0 ? first - 1 : 0;
+  const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{first} + count, kRamBase));
+  for (uint32_t a = begin; a < end; ++a)
+    RomWords[a] = static_cast<uint16_t>(Be16(RomStorage + a));
+}
+
+// Whether count bytes from address on lie in a ROM image that exists.
+bool RomRangeWritable(uint32_t address, uint64_t count) {
+  return RomImage && uint64_t{address} + count <= kRomImageSize;
+}
 }  // namespace
 
-uint8_t* RomImage = nullptr;
+const uint8_t* RomImage = nullptr;
 uint8_t* RamImage = nullptr;
 bool ProgramLoaded = false;
 
@@ -44,18 +60,24 @@ void BoardCreateImages() {
   if (RomImage) return;
   std::memset(RomStorage, 0, sizeof RomStorage);
   std::memset(RamStorage, 0, sizeof RamStorage);
-  // RomWords is still all zero, as RomStorage now is: it is written only by
-  // BoardRomChanged, which keeps it level with RomStorage.
+  // RomWords is still all zero, as RomStorage now is: the writers below
+  // refuse to write before this, and keep it level with RomStorage after.
   RomImage = RomStorage;
   RamImage = RamStorage;
 }
 
-void BoardRomChanged(uint32_t first, uint32_t count) {
-  // The word at first - 1 holds the first byte too.
-  const uint32_t begin = first > 0 ? first - 1 : 0;
-  const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{first} + count, kRamBase));
-  for (uint32_t a = begin; a < end; ++a)
-    RomWords[a] = static_cast<uint16_t>(Be16(RomStorage + a));
+bool BoardWriteRom(uint32_t address, std::span<const uint8_t> bytes) {
+  if (!RomRangeWritable(address, bytes.size())) return false;
+  if (!bytes.empty()) std::memcpy(RomStorage + address, bytes.data(), bytes.size());
+  BoardRomChanged(address, static_cast<uint32_t>(bytes.size()));
+  return true;
+}
+
+bool BoardFillRom(uint32_t address, uint32_t count, uint8_t value) {
+  if (!RomRangeWritable(address, count)) return false;
+  std::memset(RomStorage + address, value, count);
+  BoardRomChanged(address, count);
+  return true;
 }
 
 // ---- board state ---------------------------------------------------------------

@@ -3,6 +3,7 @@
 // routines the core calls are defined in qor.cpp (declared in board_bus.h).
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "board_bus.h"
 
@@ -13,15 +14,18 @@ inline constexpr uint32_t kRamBase = 0x400000;
 inline constexpr uint32_t kRamImageSize = 0x4000;  // 16 KB at 0x400000-0x403FFF
 
 // Both are null until BoardCreateImages; from then on they live until exit.
-extern uint8_t* RomImage;
+// The ROM image is written only through BoardWriteRom and BoardFillRom: the
+// board reads ROM words from a host-order copy that they keep level with it.
+extern const uint8_t* RomImage;
 extern uint8_t* RamImage;
 // Creates both images, zero-filled. Does nothing when they already exist.
 void BoardCreateImages();
-// To be called once RomImage has been written (by the program ROM loader):
-// the board reads ROM words from a copy that this brings up to date, for the
-// bytes first .. first + count - 1 (by default all of ROM below RAM). Only
-// the words brought up to date take memory.
-void BoardRomChanged(uint32_t first = 0, uint32_t count = kRamBase);
+// Writes bytes into the ROM image from address on, and the words that hold
+// them into the board's copy. False, with nothing written, when the images
+// do not exist yet or the bytes do not all fit in the image.
+bool BoardWriteRom(uint32_t address, std::span<const uint8_t> bytes);
+// The same for count bytes of one value.
+bool BoardFillRom(uint32_t address, uint32_t count, uint8_t value);
 // Set once the program ROM loader has built the program image and reset the
 // processor; never cleared. The run loop, Step, Walk and the interrupt
 // buttons touch the processor only while it is set. RomImage alone does not

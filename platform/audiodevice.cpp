@@ -1,10 +1,34 @@
 #include "audiodevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+
+namespace {
+
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library writes its own complaints to stderr unless it is given a
+// handler: eight lines of them when SDL tries a machine with no sound card,
+// say, where the program simply goes on silent. Loaded here before SDL loads
+// it, the library is the one SDL gets, and it keeps this handler for good;
+// the terminal is left to the board's serial lines and our own messages.
+void QuietAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) return false;  // no ALSA, nothing to quiet
+    using THandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    const auto setHandler = reinterpret_cast<int (*)(THandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) setHandler(DropAlsaMessage);
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
 
 TSoundBuffer::TSoundBuffer(uint32_t rate, size_t size)
     : rate_(rate),
@@ -17,6 +41,7 @@ std::unique_ptr<TAudioDevice> TAudioDevice::Open() {
   // SDL would take SIGINT and SIGTERM for an event queue nobody reads; the
   // program ends on them itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return OpenSilent();
   std::unique_ptr<TAudioDevice> device(new TAudioDevice(TKind::Sdl));
   SDL_AudioSpec want{};

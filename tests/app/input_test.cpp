@@ -51,9 +51,8 @@ class InputTest : public ::testing::Test {
   void SetUp() override {
     std::ifstream f(KORV_FIXTURE_DIR "/input_echo.bin", std::ios::binary);
     ASSERT_TRUE(f) << "fixture input_echo.bin missing";
-    const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::copy(image.begin(), image.end(), RomImage);
-    BoardRomChanged();
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(BoardWriteRom(0, image));
     std::memset(&CpuState, 0, sizeof CpuState);
     CpuReset();
     ProgramLoaded = true;
@@ -462,7 +461,7 @@ TEST_F(InputTest, ResetKeyAndButton) {
   DebugForm->BtnStopClick();
   Tick();
   const uint32_t pc = CpuState.PC;
-  uint8_t* const rom = RomImage;
+  const uint8_t* const rom = RomImage;
   RomImage = nullptr;
   ReelPosition[0] = 9;
   KeyDown(Qt::Key_R, Qt::ControlModifier);
@@ -619,9 +618,8 @@ TEST(InputOnLayoutFile, KeyAndMouseReachTheProgram) {
   TLayoutHost host;
   std::ifstream f(KORV_FIXTURE_DIR "/input_echo.bin", std::ios::binary);
   ASSERT_TRUE(f);
-  const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  std::copy(image.begin(), image.end(), RomImage);
-  BoardRomChanged();
+  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(BoardWriteRom(0, image));
   std::memset(&CpuState, 0, sizeof CpuState);
   CpuReset();
   ProgramLoaded = true;

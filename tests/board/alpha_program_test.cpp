@@ -20,10 +20,9 @@ class AlphaProgramTest : public BoardTest {
     BoardTest::SetUp();
     std::ifstream f(KORV_FIXTURE_DIR "/board_alpha.bin", std::ios::binary);
     ASSERT_TRUE(f) << "fixture board_alpha.bin missing";
-    const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ASSERT_LT(image.size(), 0x1000u);
-    std::copy(image.begin(), image.end(), RomImage);
-    BoardRomChanged();
+    ASSERT_TRUE(BoardWriteRom(0, image));
     CpuReset();
     Alpha.Attach(&display_);
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "cpu.h"
 #include "hrdware.h"
@@ -14,8 +15,7 @@
 inline void RestoreBoardStartState() {
   BoardMakeUpTicks();  // nothing of a previous test's run is owed to the timer below
   BoardCreateImages();
-  std::memset(RomImage, 0, kRomImageSize);
-  BoardRomChanged();
+  BoardFillRom(0, kRomImageSize, 0);
   std::memset(RamImage, 0, kRamImageSize);
   const int32_t inputs[kInputCells] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                        0x00, 0x00, 0xFF, 0x39, 9,    0xFF, 2,    100};
@@ -73,12 +73,12 @@ class BoardTest : public ::testing::Test {
   }
 
   static void PokeRom(uint32_t a, std::initializer_list<uint16_t> words) {
-    const uint32_t first = a;
+    std::vector<uint8_t> bytes;
     for (uint16_t w : words) {
-      RomImage[a++] = static_cast<uint8_t>(w >> 8);
-      RomImage[a++] = static_cast<uint8_t>(w);
+      bytes.push_back(static_cast<uint8_t>(w >> 8));
+      bytes.push_back(static_cast<uint8_t>(w));
     }
-    BoardRomChanged(first, a - first);
+    ASSERT_TRUE(BoardWriteRom(a, bytes));
   }
   static void PokeRomLong(uint32_t a, uint32_t v) { PokeRom(a, {static_cast<uint16_t>(v >> 16), static_cast<uint16_t>(v)}); }
 

@@ -38,10 +38,9 @@ class LampsProgramTest : public PanelBoardTest {
     PanelBoardTest::SetUp();
     std::ifstream f(KORV_FIXTURE_DIR "/board_lamps.bin", std::ios::binary);
     ASSERT_TRUE(f) << "fixture board_lamps.bin missing";
-    const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ASSERT_LT(image.size(), 0x1000u);
-    std::copy(image.begin(), image.end(), RomImage);
-    BoardRomChanged();
+    ASSERT_TRUE(BoardWriteRom(0, image));
     CpuReset();
   }
 };

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include "board_fixture.h"
 
@@ -15,8 +16,7 @@ class MemoryMapTest : public BoardTest {
     BoardTest::SetUp();
     for (uint32_t a : {0x000010u, 0x3FFFFFu, 0x400000u, 0x404000u, 0x404001u, 0x404002u, 0x47FFFFu, 0x480036u,
                        0x480040u, 0x480042u, 0x48005Fu, 0x480068u, 0x480080u, 0x480081u, 0x480084u})
-      RomImage[a] = RomPattern(a);
-    BoardRomChanged();
+      ASSERT_TRUE(BoardFillRom(a, 1, RomPattern(a)));
   }
 
   // Two words of ROM at 0x100 and four bytes of RAM at 0x400010.
@@ -41,7 +41,7 @@ std::string CheckFirstImageCreation() {
   for (uint32_t i = 0; i < kRomImageSize; i += 4093)
     if (RomImage[i] != 0) return "ROM byte " + std::to_string(i) + " not zero";
   RamImage[5] = 7;
-  uint8_t* rom = RomImage;
+  const uint8_t* rom = RomImage;
   BoardCreateImages();  // a second game load keeps the images
   if (RomImage != rom) return "second creation moved the ROM image";
   if (RamImage[5] != 7) return "second creation cleared RAM";
@@ -130,20 +130,38 @@ TEST_F(MemoryMapTest, CoreReadsKeepTheLow24Bits) {
   EXPECT_EQ(BoardReadWord(0x01000100), 0x0100u);  // above RAM: the address
 }
 
-// Word reads of ROM come from the copy that BoardRomChanged makes: a change
-// to some bytes reaches every word that holds one of them, and only those.
-TEST_F(MemoryMapTest, RomWordsFollowTheBytesChanged) {
-  PokeRom(0x200, {0x1122, 0x3344, 0x5566});
-  RomImage[0x203] = 0xAB;  // the low byte of 0x202 and the high byte of 0x203
-  RomImage[0x204] = 0xCD;
-  EXPECT_EQ(BoardReadWord(0x202), 0x3344u);  // not passed on yet
-  BoardRomChanged(0x203, 1);
+// Word reads of ROM come from a host-order copy of its words. Writing the
+// image and bringing that copy up to date are one call, so no writer can
+// leave the word reads behind the bytes: a write reaches every word that
+// holds one of its bytes at once, and no other word.
+TEST_F(MemoryMapTest, RomWordsFollowEveryWrite) {
+  // Outside the board the image can only be read.
+  EXPECT_TRUE(std::is_const_v<std::remove_pointer_t<decltype(RomImage)>>);
+
+  PokeRom(0x200, {0x1122, 0x3344, 0x5566, 0x7788});
+  const uint8_t bytes[] = {0xAB, 0xCD};
+  ASSERT_TRUE(BoardWriteRom(0x203, bytes));  // the low byte of 0x202 .. the high byte of 0x204
+  EXPECT_EQ(BoardReadWord(0x200), 0x1122u);
   EXPECT_EQ(BoardReadWord(0x202), 0x33ABu);
   EXPECT_EQ(BoardReadWord(0x203), 0xABCDu);
-  EXPECT_EQ(BoardReadWord(0x204), 0x5566u);  // its first byte is outside the range given
-  BoardRomChanged();
   EXPECT_EQ(BoardReadWord(0x204), 0xCD66u);
-  EXPECT_EQ(BoardReadWord(0x3FFFFF), static_cast<uint32_t>(RomPattern(0x3FFFFF) << 8 | RomPattern(0x400000)));
+  EXPECT_EQ(BoardCpuReadLong(0x204), 0xCD667788u);
+
+  // A fill across the start of RAM: the last ROM word holds the first byte past it.
+  ASSERT_TRUE(BoardFillRom(0x3FFFFF, 2, 0x77));
+  EXPECT_EQ(BoardCpuReadWord(0x3FFFFE), static_cast<uint32_t>(RomImage[0x3FFFFE]) << 8 | 0x77);
+  EXPECT_EQ(BoardReadWord(0x3FFFFF), 0x7777u);
+
+  // Bytes that do not all fit are refused, and nothing of them is written.
+  const uint8_t two[] = {0x12, 0x34};
+  EXPECT_FALSE(BoardWriteRom(kRomImageSize - 1, two));
+  EXPECT_FALSE(BoardWriteRom(0xFFFFFFFF, two));
+  EXPECT_FALSE(BoardFillRom(kRomImageSize - 4, 5, 0x12));
+  EXPECT_FALSE(BoardFillRom(0x100, 0xFFFFFFFF, 0x12));
+  EXPECT_EQ(RomImage[kRomImageSize - 1], 0);
+  EXPECT_EQ(RomImage[0x100], 0);
+  EXPECT_TRUE(BoardWriteRom(kRomImageSize - 2, two));
+  EXPECT_EQ(RomImage[kRomImageSize - 1], 0x34);
 }
 
 TEST_F(MemoryMapTest, AccessesAtTheEndOfRamStayInsideTheImage) {

@@ -21,10 +21,9 @@ class BoardProgramTest : public BoardTest {
     BoardTest::SetUp();
     std::ifstream f(KORV_FIXTURE_DIR "/board_timer.bin", std::ios::binary);
     ASSERT_TRUE(f) << "fixture board_timer.bin missing";
-    const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ASSERT_LT(image.size(), 0x1000u);
-    std::copy(image.begin(), image.end(), RomImage);
-    BoardRomChanged();
+    ASSERT_TRUE(BoardWriteRom(0, image));
     InputPorts[13] = 0xA5;  // DIP switches, copied to cell 0
     InputPorts[3] = 0x5C;
     InputPorts[14] = 1;  // parallel coin mechanism: idles at 0xFF

@@ -179,12 +179,11 @@ const Program kPrograms[] = {
 bool Load(const Program& program) {
   std::ifstream f(program.image, std::ios::binary);
   if (!f) return false;
-  const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   RestoreBoardStartState();
   std::memset(&CpuState, 0, sizeof CpuState);
   CyclesLeft = CyclesHeld = CyclesRequested = 0;
-  std::copy(image.begin(), image.end(), RomImage);
-  BoardRomChanged();
+  if (!BoardWriteRom(0, image)) return false;
   program.prepare();
   CpuReset();
   return true;

@@ -22,9 +22,8 @@ class DemoProgramTest : public BoardTest {
     BoardTest::SetUp();
     std::ifstream f(KORV_DEMO_DIR "/demo.bin", std::ios::binary);
     ASSERT_TRUE(f) << "demo.bin missing";
-    const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::copy(image.begin(), image.end(), RomImage);
-    BoardRomChanged();
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(BoardWriteRom(0, image));
     CpuReset();
   }
   static void Ticks(int n) {

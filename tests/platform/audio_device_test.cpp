@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "audiodevice.h"
 
@@ -129,4 +133,36 @@ TEST(AudioDevice, SdlAndSilentDevicesKeepTheSameTiming) {
     device->Play(more);
     device->ReleaseBuffer(more);
   }
+}
+
+// With no sound device to open, the output falls silent and says nothing
+// itself: the sound library's own complaints (ALSA's, for one) stay off the
+// terminal, while what the program writes there still arrives. The error
+// output is caught in a file around the open.
+TEST(AudioDevice, NoDeviceFallsSilentWithoutATerminalMessage) {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  const std::string previousDriver = driver ? driver : "";
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("AUDIODEV", "korv_no_such_device", 1);
+
+  std::FILE* caught = std::tmpfile();
+  ASSERT_NE(caught, nullptr);
+  std::fflush(stderr);
+  const int terminal = dup(STDERR_FILENO);
+  dup2(fileno(caught), STDERR_FILENO);
+  std::unique_ptr<TAudioDevice> device = TAudioDevice::Open();
+  std::fprintf(stderr, "kind %d\n", static_cast<int>(device->Kind()));
+  std::fflush(stderr);
+  device.reset();
+  dup2(terminal, STDERR_FILENO);
+  close(terminal);
+
+  unsetenv("AUDIODEV");
+  if (driver) setenv("SDL_AUDIODRIVER", previousDriver.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+  std::rewind(caught);
+  std::string text;
+  for (int c; (c = std::fgetc(caught)) != EOF;) text += static_cast<char>(c);
+  std::fclose(caught);
+  EXPECT_EQ(text, "kind 1\n");
 }

@@ -36,9 +36,8 @@ class DebuggerTest : public ::testing::Test {
     CyclesRequested = 0;
     std::ifstream f(KORV_FIXTURE_DIR "/debugger_loop.bin", std::ios::binary);
     ASSERT_TRUE(f) << "fixture debugger_loop.bin missing";
-    const std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::copy(image.begin(), image.end(), RomImage);
-    BoardRomChanged();
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(BoardWriteRom(0, image));
     CpuReset();
     ProgramLoaded = true;
     oldHook_ = SetMessageBoxHook([this](const TMessageBoxRequest& r) { messages.push_back(r); });

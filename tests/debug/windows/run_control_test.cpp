@@ -113,7 +113,7 @@ TEST_F(RunControl, ResetStopsRestartsFromTheVectorsAndResetsTheDevices) {
   EXPECT_EQ(Count(), held);  // not restarted
 
   // Without a ROM image the processor is left alone.
-  uint8_t* rom = RomImage;
+  const uint8_t* rom = RomImage;
   Click(ui->BtnStep);
   RomImage = nullptr;
   Click(ui->BtnReset);

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <random>
 
-#include "app_fixture.h"
+#include "formats_fixture.h"
 #include "cpu.h"
 #include "descramble.h"
 #include "file_size_limit.h"
@@ -36,7 +36,7 @@ class RomFiles : public AppFiles {
     AppFiles::SetUp();
     BoardCreateImages();
     ProgramLoaded = false;
-    std::memset(RomImage, 0xEE, kRomImageSize);
+    BoardFillRom(0, kRomImageSize, 0xEE);
     CpuState.PC = 0xDEAD;
   }
   void TearDown() override {
@@ -45,7 +45,7 @@ class RomFiles : public AppFiles {
   }
   // The image bytes past n kept what they held.
   void ExpectUntouchedFrom(size_t n) const {
-    uint8_t* const end = RomImage + kRomImageSize;
+    const uint8_t* const end = RomImage + kRomImageSize;
     EXPECT_EQ(std::find_if(RomImage + n, end, [](uint8_t b) { return b != 0xEE; }), end) << "from " << n;
   }
   void ExpectNotLoaded() const {
@@ -161,7 +161,7 @@ TEST_F(RomFiles, RefusalsAreShownAndLoadNothing) {
 }
 
 TEST_F(RomFiles, TooManyNamesCreateNoImages) {
-  uint8_t* const rom = RomImage;
+  const uint8_t* const rom = RomImage;
   uint8_t* const ram = RamImage;
   RomImage = RamImage = nullptr;
   EXPECT_FALSE(LoadProgramROMs({"A", "B", "C"}));

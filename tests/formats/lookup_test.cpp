@@ -2,7 +2,7 @@
 // separated by '\': the names its game file holds find their files.
 #include <QDir>
 
-#include "app_fixture.h"
+#include "formats_fixture.h"
 #include "audiodevice.h"
 #include "descramble.h"
 #include "gamefile.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "app_fixture.h"
+#include "formats_fixture.h"
 #include "file_size_limit.h"
 #include "gamefile.h"
 #include "odometer.h"

@@ -68,14 +68,16 @@ bool LoadProgramROMs(const QStringList& names) {
   }
 
   if (pair) {
-    for (size_t k = 0; k < even.size(); ++k) {
-      RomImage[2 * k] = even[k];
-      RomImage[2 * k + 1] = odd[k];
+    // Interleaved in place, from the end down, so no byte is overwritten
+    // before it is moved.
+    const size_t n = even.size();
+    even.resize(2 * n);
+    for (size_t k = n; k-- > 0;) {
+      even[2 * k + 1] = odd[k];
+      even[2 * k] = even[k];
     }
-  } else if (!even.empty()) {
-    std::memcpy(RomImage, even.data(), even.size());
   }
-  BoardRomChanged(0, static_cast<uint32_t>(pair ? 2 * even.size() : even.size()));
+  BoardWriteRom(0, even);  // fits: the sizes were checked above
   Prog1FileName = names[0];
   Prog2FileName = pair ? names[1] : QString();
   CpuReset();
