@@ -237,6 +237,13 @@ int64_t RunProgram(const Program& program, const RunPlan& run, int32_t pcBreak, 
   return instructions;
 }
 
+// Every program at speeds 1, 100 and 10000: the run loop's slices of
+// 75000000 / speed cycles.
+const auto kSpeeds = ::testing::Combine(::testing::Range(0, 5), ::testing::Values(75000000, 750000, 7500));
+std::string SpeedName(const ::testing::TestParamInfo<std::tuple<int, int32_t>>& info) {
+  return std::string(kPrograms[std::get<0>(info.param)].name) + "_slice" + std::to_string(std::get<1>(info.param));
+}
+
 class ScheduledTick : public BoardTest, public ::testing::WithParamInterface<std::tuple<int, int32_t>> {};
 
 TEST_P(ScheduledTick, SameMachineAfterEveryInstruction) {
@@ -333,19 +340,8 @@ TEST_P(ThreadedRunLoop, SameMachineAtEverySliceEnd) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ThreadedRunLoop,
-                         ::testing::Combine(::testing::Range(0, 5), ::testing::Values(75000000, 750000, 7500)),
-                         [](const auto& info) {
-                           return std::string(kPrograms[std::get<0>(info.param)].name) + "_slice" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Programs, ThreadedRunLoop, kSpeeds, SpeedName);
 
-// Speeds 1, 100 and 10000: the run loop's slices of 75000000 / speed cycles.
-INSTANTIATE_TEST_SUITE_P(Programs, ScheduledTick,
-                         ::testing::Combine(::testing::Range(0, 5), ::testing::Values(75000000, 750000, 7500)),
-                         [](const auto& info) {
-                           return std::string(kPrograms[std::get<0>(info.param)].name) + "_slice" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Programs, ScheduledTick, kSpeeds, SpeedName);
 
 }  // namespace
