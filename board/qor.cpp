@@ -501,7 +501,7 @@ void MakeUpTicks() {
 void TickBeforeNextInstruction() {
   MakeUpTicks();
   if (InsideInstruction()) {
-    InstrToTick = 1;
+    CpuTickBeforeNextInstruction();
     InstrAtTick = 1;
   }
   TickSoon = true;

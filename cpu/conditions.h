@@ -5,20 +5,21 @@
 #include <cstdint>
 
 #include "cpu.h"
+#include "cpu_ops.h"
 
 // cc is bits 11-8 of the opcode: T, F, HI, LS, CC, CS, NE, EQ, VC, VS, PL, MI, GE, LT, GT, LE.
 namespace cpu_flags {
 // Only the meaningful bit of each field counts: C bit 8, N and V bit 7, Z
 // when the whole field is 0.
-inline bool C() { return CpuState.SR_C & 0x100; }
-inline bool Z() { return CpuState.SR_NOT_Z == 0; }
-inline bool N() { return CpuState.SR_N & 0x80; }
-inline bool V() { return CpuState.SR_V & 0x80; }
-inline bool NxorV() { return (CpuState.SR_N ^ CpuState.SR_V) & 0x80; }
+KORV_ALWAYS_INLINE bool C() { return CpuState.SR_C & 0x100; }
+KORV_ALWAYS_INLINE bool Z() { return CpuState.SR_NOT_Z == 0; }
+KORV_ALWAYS_INLINE bool N() { return CpuState.SR_N & 0x80; }
+KORV_ALWAYS_INLINE bool V() { return CpuState.SR_V & 0x80; }
+KORV_ALWAYS_INLINE bool NxorV() { return (CpuState.SR_N ^ CpuState.SR_V) & 0x80; }
 }  // namespace cpu_flags
 
 // cc is bits 11-8 of the opcode: T, F, HI, LS, CC, CS, NE, EQ, VC, VS, PL, MI, GE, LT, GT, LE.
-template <int CC> inline bool CpuTestCondition() {
+template <int CC> KORV_ALWAYS_INLINE bool CpuTestCondition() {
   static_assert(CC >= 0 && CC < 16, "conditions are numbered 0-15");
   using namespace cpu_flags;
   if constexpr (CC == 0) return true;

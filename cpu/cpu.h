@@ -52,6 +52,15 @@ extern bool InSlice;
 inline constexpr uint32_t kNoTickAtPc = 0xFFFFFFFF;
 extern uint32_t TickAtPc;
 void CpuTickAfter(int32_t instructions, int32_t cycles);
+// Inside an instruction: the tick comes before the next instruction. The
+// threaded run loop keeps the count of instructions in a register and looks
+// only at CyclesLeft after an instruction, so this also holds the slice's
+// cycles out of CyclesLeft until the tick.
+inline void CpuTickBeforeNextInstruction() {
+  InstrToTick = 1;
+  CyclesHeld += CyclesLeft;
+  CyclesLeft = 0;
+}
 
 // Register access for the debugger and the board (index table: D0-D7 0-7,
 // A0-A7 8-15, PC 16, SR 17, A7 18, USP 19, ISP 20, MSP 21, SFC 22, DFC 23,

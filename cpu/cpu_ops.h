@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "board_bus.h"
@@ -21,15 +22,17 @@ template <int SZ> inline constexpr uint32_t kSizeMsb = SZ == 1 ? 0x80u : SZ == 2
 // Right shift that brings the size's sign bit to bit 7 (the N and V position).
 template <int SZ> inline constexpr int kToBit7 = SZ * 8 - 8;
 
-inline uint32_t SignExtend8(uint32_t v) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(v & 0xFF))); }
-inline uint32_t SignExtend16(uint32_t v) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(v & 0xFFFF))); }
+// Operand and flag helpers are forced inline: they sit in every handler, and
+// whether a handler's copies are inlined must not decide their cost.
+#define KORV_ALWAYS_INLINE [[gnu::always_inline]] inline
+
+KORV_ALWAYS_INLINE uint32_t SignExtend8(uint32_t v) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(v & 0xFF))); }
+KORV_ALWAYS_INLINE uint32_t SignExtend16(uint32_t v) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(v & 0xFFFF))); }
 
 // ---- bus -------------------------------------------------------------------
 
 // The bus wrappers sit in every handler; a call to one of them would cost as
 // much as the access itself.
-#define KORV_ALWAYS_INLINE [[gnu::always_inline]] inline
-
 // PC is read once and stepped before the read: the compiler then forms the
 // new PC and the bus address from one load, without a copy.
 KORV_ALWAYS_INLINE uint32_t CpuFetchWord() {
@@ -77,11 +80,11 @@ KORV_ALWAYS_INLINE uint32_t CpuDecodeIndexWord(uint32_t base) {
 }
 
 // The register fields of an opcode word: bits 2-0 and bits 11-9.
-inline uint32_t OpRegLow(uint32_t op) { return op & 7; }
-inline uint32_t OpRegHigh(uint32_t op) { return (op >> 9) & 7; }
+KORV_ALWAYS_INLINE uint32_t OpRegLow(uint32_t op) { return op & 7; }
+KORV_ALWAYS_INLINE uint32_t OpRegHigh(uint32_t op) { return (op >> 9) & 7; }
 
 // Writes the low SZ bytes of v into a data register, keeping the rest.
-template <int SZ> inline void CpuWriteDn(uint32_t r, uint32_t v) {
+template <int SZ> KORV_ALWAYS_INLINE void CpuWriteDn(uint32_t r, uint32_t v) {
   if constexpr (SZ == 4) REG_D(r) = v;
   else REG_D(r) = (REG_D(r) & ~kSizeMask<SZ>) | (v & kSizeMask<SZ>);
 }
@@ -141,7 +144,7 @@ template <Ea M, int SZ> struct Operand {
 
   static constexpr uint32_t kStep = (M == Ea::Api7 || M == Ea::Apd7) && SZ == 1 ? 2 : SZ;
 
-  explicit Operand(uint32_t reg) : r(M == Ea::Api7 || M == Ea::Apd7 ? 7 : reg), a(0) {
+  KORV_ALWAYS_INLINE explicit Operand(uint32_t reg) : r(M == Ea::Api7 || M == Ea::Apd7 ? 7 : reg), a(0) {
     if constexpr (M == Ea::Ai) a = REG_A(r);
     else if constexpr (M == Ea::Api || M == Ea::Api7) { a = REG_A(r); REG_A(r) += kStep; }
     else if constexpr (M == Ea::Apd || M == Ea::Apd7) { REG_A(r) -= kStep; a = REG_A(r); }
@@ -157,7 +160,7 @@ template <Ea M, int SZ> struct Operand {
     }
   }
 
-  uint32_t Read() const {
+  KORV_ALWAYS_INLINE uint32_t Read() const {
     if constexpr (M == Ea::Dn) return REG_D(r) & kSizeMask<SZ>;
     else if constexpr (M == Ea::An) return REG_A(r) & kSizeMask<SZ>;
     else if constexpr (M == Ea::Im) return a;
@@ -166,7 +169,7 @@ template <Ea M, int SZ> struct Operand {
 
   // Dn keeps the bits above the size; An always takes all 32 bits (callers
   // sign-extend word sources first).
-  void Write(uint32_t v) const {
+  KORV_ALWAYS_INLINE void Write(uint32_t v) const {
     if constexpr (M == Ea::Dn) CpuWriteDn<SZ>(r, v);
     else if constexpr (M == Ea::An) REG_A(r) = v;
     else {
@@ -179,12 +182,73 @@ template <Ea M, int SZ> struct Operand {
 // ---- flags -----------------------------------------------------------------
 
 // N and Z from a result already cut to the size; V and C cleared; X kept.
-template <int SZ> inline void CpuFlagsLogic(uint32_t res) {
+template <int SZ> KORV_ALWAYS_INLINE void CpuFlagsLogic(uint32_t res) {
   CpuState.SR_N = res >> kToBit7<SZ>;
   CpuState.SR_NOT_Z = res;
   CpuState.SR_V = 0;
   CpuState.SR_C = 0;
 }
+
+// ---- threaded dispatch -------------------------------------------------------
+
+// CyclesLeft -= cycles; true while cycles remain. On x86-64 this is one
+// subtract into memory whose flags decide, where the compiler would load,
+// subtract, store and test again.
+KORV_ALWAYS_INLINE bool ChargeCycles(int32_t cycles) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  bool more;
+  asm("subl %2, %0" : "+m"(CyclesLeft), "=@ccg"(more) : "r"(cycles));
+  return more;
+#else
+  CyclesLeft -= cycles;
+  return CyclesLeft > 0;
+#endif
+}
+
+// The hand-over from one instruction to the next must be a tail call, or
+// the stack would grow by a frame per instruction: clang guarantees it (and
+// refuses to build where it cannot), so only a clang build runs threaded.
+#if defined(__clang__) && __has_cpp_attribute(clang::musttail)
+#define KORV_THREADED 1
+#define KORV_MUSTTAIL [[clang::musttail]]
+#else
+#define KORV_THREADED 0
+#define KORV_MUSTTAIL
+#endif
+
+// Handler H in the threaded run loop (CpuRunThreaded): runs it, charges the
+// opcode's cycles, counts down the instructions to the board's next tick in
+// toTick, fetches the next opcode and hands over to its threaded handler.
+// It returns when the count or the cycles before the tick run out, with
+// InstrToTick, CyclesLeft and OPCODE as the per-instruction loop
+// (CpuRunToTick) leaves them.
+template <OpcodeHandler H> [[gnu::flatten]] void Threaded(uint32_t opcode, int32_t toTick) {
+  // The board reads the count inside an instruction (the DUART's make-up);
+  // it finds it as the per-instruction loop has it there.
+  InstrToTick = toTick;
+  H(opcode);
+  const bool more = ChargeCycles(OpcodeCycles[opcode]);
+  if (--toTick == 0 || !more) [[unlikely]] {
+    // The board sets the count inside an instruction only together with
+    // ending the run to the tick (CpuTickBeforeNextInstruction), so the
+    // count in memory is the one to go on here, and toTick is exact on the
+    // way on.
+    --InstrToTick;
+    CpuState.OPCODE = opcode;
+    return;
+  }
+  const uint32_t next = CpuFetchWord();
+  KORV_MUSTTAIL return OpcodeThreadTable[next](next, toTick);
+}
+
+// A pattern list with the threaded form of each entry's handler filled in.
+template <const auto& Entries> inline constexpr auto kThreadedEntries =
+    []<size_t... I>(std::index_sequence<I...>) {
+      const ThreadedHandler threaded[] = {Threaded<Entries[I].handler>...};
+      auto out = Entries;
+      for (size_t i = 0; i < std::size(Entries); ++i) out[i].threaded = threaded[i];
+      return out;
+    }(std::make_index_sequence<std::size(Entries)>{});
 
 // ---- exceptions --------------------------------------------------------------
 
@@ -257,8 +321,13 @@ template <OpcodeHandler H, RegFields F> inline constexpr auto kRegFieldCopies =
       return std::array<OpcodeHandler, sizeof...(R)>{WithRegFields<H, F, R>...};
     }(std::make_integer_sequence<uint32_t, RegCopyCount(F)>{});
 
+template <OpcodeHandler H, RegFields F> inline constexpr auto kThreadedRegFieldCopies =
+    []<uint32_t... R>(std::integer_sequence<uint32_t, R...>) {
+      return std::array<ThreadedHandler, sizeof...(R)>{Threaded<WithRegFields<H, F, R>>...};
+    }(std::make_integer_sequence<uint32_t, RegCopyCount(F)>{});
+
 template <OpcodeHandler H, RegFields F> constexpr RegFieldVariants RegCopies() {
-  return {H, kRegFieldCopies<H, F>.data(), F};
+  return {H, kRegFieldCopies<H, F>.data(), kThreadedRegFieldCopies<H, F>.data(), F};
 }
 template <OpcodeHandler H> constexpr RegFieldVariants BothRegs() { return RegCopies<H, RegFields::Both>(); }
 template <OpcodeHandler H> constexpr RegFieldVariants LowReg() { return RegCopies<H, RegFields::Low>(); }

@@ -95,4 +95,4 @@ static constexpr auto kEntries = JoinEntries(
       return std::array{EaEntry(OpChkL, 0xF1C0, 0x4100, Ms, 0, "CHK.L")...};
     }(EaData{}));
 
-std::span<const OpcodeMatchEntry> OpcodesException() { return kEntries; }
+std::span<const OpcodeMatchEntry> OpcodesException() { return kThreadedEntries<kEntries>; }

@@ -6,6 +6,7 @@
 
 OpcodeHandler OpcodeJumpTable[65536];
 uint8_t OpcodeCycles[65536];
+ThreadedHandler OpcodeThreadTable[65536];
 
 namespace {
 
@@ -92,13 +93,18 @@ template <typename F> void WalkPatterns(bool withLaterModel, F&& install) {
 void BuildOpcodeTable() {
   for (uint32_t w = 0; w < 65536; ++w) {
     OpcodeJumpTable[w] = OpIllegal;
+    OpcodeThreadTable[w] = Threaded<OpIllegal>;
     OpcodeCycles[w] = 0;
   }
   WalkPatterns(true, [](uint32_t w, const OpcodeMatchEntry& e) {
     OpcodeJumpTable[w] = e.handler;
+    OpcodeThreadTable[w] = e.threaded;
     OpcodeCycles[w] = CyclesFor(e, w);
   });
-  for (uint32_t w = 0; w < 65536; ++w) OpcodeJumpTable[w] = RegVariantFor(OpcodeJumpTable[w], w);
+  for (uint32_t w = 0; w < 65536; ++w) {
+    OpcodeThreadTable[w] = RegVariantThreadedFor(OpcodeJumpTable[w], OpcodeThreadTable[w], w);
+    OpcodeJumpTable[w] = RegVariantFor(OpcodeJumpTable[w], w);
+  }
 }
 
 void OpcodeMap(OpcodeMapRow* rows, bool withLaterModel) {
@@ -106,15 +112,28 @@ void OpcodeMap(OpcodeMapRow* rows, bool withLaterModel) {
   WalkPatterns(withLaterModel, [rows](uint32_t w, const OpcodeMatchEntry& e) { rows[w] = {&e, CyclesFor(e, w)}; });
 }
 
+namespace {
+
+// Which of a handler's copies serves word w.
+uint32_t CopyIndex(RegFields f, uint32_t w) {
+  switch (f) {
+    case RegFields::Both: return OpRegHigh(w) << 3 | OpRegLow(w);
+    case RegFields::Low: return OpRegLow(w);
+    case RegFields::High: return OpRegHigh(w);
+  }
+  return 0;
+}
+
+}  // namespace
+
 OpcodeHandler RegVariantFor(OpcodeHandler handler, uint32_t w) {
   const RegFieldVariants* v = CopiesOf(handler);
-  if (!v) return handler;
-  switch (v->fields) {
-    case RegFields::Both: return v->variants[OpRegHigh(w) << 3 | OpRegLow(w)];
-    case RegFields::Low: return v->variants[OpRegLow(w)];
-    case RegFields::High: return v->variants[OpRegHigh(w)];
-  }
-  return handler;
+  return v ? v->variants[CopyIndex(v->fields, w)] : handler;
+}
+
+ThreadedHandler RegVariantThreadedFor(OpcodeHandler handler, ThreadedHandler threaded, uint32_t w) {
+  const RegFieldVariants* v = CopiesOf(handler);
+  return v ? v->threaded[CopyIndex(v->fields, w)] : threaded;
 }
 
 const char* OpcodeFamily(const OpcodeMapRow& row) { return row.entry ? row.entry->family : "unclaimed"; }

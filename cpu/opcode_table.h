@@ -9,6 +9,12 @@
 // PC - 2 when it starts. (CpuState.OPCODE and PPC are set when a slice ends.)
 using OpcodeHandler = void (*)(uint32_t opcode);
 
+// The run loop's threaded form of a handler (cpu_ops.h): runs the handler,
+// charges the opcode's cycles, counts down the instructions to the board's
+// next tick (toTick, which the caller counts from InstrToTick) and hands
+// over to the next instruction's threaded handler by a tail call.
+using ThreadedHandler = void (*)(uint32_t opcode, int32_t toTick);
+
 // A word w belongs to the pattern when (w & mask) == match.
 struct OpcodeMatchEntry {
   OpcodeHandler handler;
@@ -16,10 +22,14 @@ struct OpcodeMatchEntry {
   uint32_t match;
   uint8_t cycles;
   const char* family;  // instruction family, for the opcode map ("MOVE.B", "TRAP", ...)
+  // The threaded form of the handler, filled in by ThreadedEntries (cpu_ops.h).
+  ThreadedHandler threaded = nullptr;
 };
 
 extern OpcodeHandler OpcodeJumpTable[65536];
 extern uint8_t OpcodeCycles[65536];
+// The threaded handler of every word, beside OpcodeJumpTable.
+extern ThreadedHandler OpcodeThreadTable[65536];
 extern const std::array<uint8_t, 256> ExceptionCycles;
 
 void BuildOpcodeTable();
@@ -43,6 +53,7 @@ enum class RegFields : uint8_t { Both, Low, High };
 struct RegFieldVariants {
   OpcodeHandler generic;
   const OpcodeHandler* variants;
+  const ThreadedHandler* threaded;  // the copies' threaded forms
   RegFields fields;
 };
 std::span<const RegFieldVariants> RegVariantsArith();
@@ -53,6 +64,8 @@ std::span<const RegFieldVariants> RegVariantsFlow();
 // The handler the table holds for word w of a pattern whose handler is
 // `handler`: its register-field copy where it has them, else itself.
 OpcodeHandler RegVariantFor(OpcodeHandler handler, uint32_t w);
+// The same for the threaded table: the copy's threaded form, else `threaded`.
+ThreadedHandler RegVariantThreadedFor(OpcodeHandler handler, ThreadedHandler threaded, uint32_t w);
 
 // What a word dispatches to, for tests and tools: the entry that claims it
 // (nullptr when none does) and its base cycles.

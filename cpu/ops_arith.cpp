@@ -304,7 +304,7 @@ constexpr auto kEntries =
 
 }  // namespace
 
-std::span<const OpcodeMatchEntry> OpcodesArith() { return kEntries; }
+std::span<const OpcodeMatchEntry> OpcodesArith() { return kThreadedEntries<kEntries>; }
 
 namespace {
 constexpr RegFieldVariants kVariants[] = {

@@ -61,4 +61,4 @@ static_assert(kBitEntries.size() == kBitEntryCount);
 
 }  // namespace
 
-std::span<const OpcodeMatchEntry> LogicBitEntries() { return kBitEntries; }
+std::span<const OpcodeMatchEntry> LogicBitEntries() { return kThreadedEntries<kBitEntries>; }

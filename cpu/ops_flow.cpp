@@ -175,7 +175,7 @@ constexpr auto kEntries = JoinEntries(
 
 }  // namespace
 
-std::span<const OpcodeMatchEntry> OpcodesFlow() { return kEntries; }
+std::span<const OpcodeMatchEntry> OpcodesFlow() { return kThreadedEntries<kEntries>; }
 
 namespace {
 constexpr auto kVariants = []<int... CC>(std::integer_sequence<int, CC...>) {

@@ -94,4 +94,4 @@ static_assert(kEntries.size() == 233);
 
 }  // namespace
 
-std::span<const OpcodeMatchEntry> OpcodesLaterModel() { return kEntries; }
+std::span<const OpcodeMatchEntry> OpcodesLaterModel() { return kThreadedEntries<kEntries>; }

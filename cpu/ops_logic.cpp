@@ -125,7 +125,7 @@ std::span<const RegFieldVariants> RegVariantsLogic() { return kVariants; }
 std::span<const OpcodeMatchEntry> OpcodesLogic() {
   static const auto all = [] {
     std::array<OpcodeMatchEntry, kLogicEntries.size() + kShiftEntryCount + kBitEntryCount> out{};
-    auto it = std::copy(kLogicEntries.begin(), kLogicEntries.end(), out.begin());
+    auto it = std::copy(kThreadedEntries<kLogicEntries>.begin(), kThreadedEntries<kLogicEntries>.end(), out.begin());
     const auto shifts = LogicShiftEntries();
     it = std::copy(shifts.begin(), shifts.end(), it);
     const auto bits = LogicBitEntries();

@@ -90,7 +90,7 @@ std::span<const OpcodeMatchEntry> OpcodesMove() {
   static const auto joined = [] {
     std::array<OpcodeMatchEntry, kMoveEntries.size() + kMoveMiscEntryCount> all{};
     size_t i = 0;
-    for (const auto& e : kMoveEntries) all[i++] = e;
+    for (const auto& e : kThreadedEntries<kMoveEntries>) all[i++] = e;
     for (const auto& e : OpcodesMoveMisc()) all[i++] = e;
     return all;
   }();

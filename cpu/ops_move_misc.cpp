@@ -220,4 +220,4 @@ static_assert(kEntries.size() == kMoveMiscEntryCount);
 
 }  // namespace
 
-std::span<const OpcodeMatchEntry, kMoveMiscEntryCount> OpcodesMoveMisc() { return kEntries; }
+std::span<const OpcodeMatchEntry, kMoveMiscEntryCount> OpcodesMoveMisc() { return kThreadedEntries<kEntries>; }

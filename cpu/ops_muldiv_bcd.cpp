@@ -165,4 +165,4 @@ static_assert(kEntries.size() == 22 + 22 + 20);
 
 }  // namespace
 
-std::span<const OpcodeMatchEntry> OpcodesMulDivBcd() { return kEntries; }
+std::span<const OpcodeMatchEntry> OpcodesMulDivBcd() { return kThreadedEntries<kEntries>; }

@@ -200,7 +200,7 @@ static_assert(kShiftEntries.size() == kShiftEntryCount);
 
 }  // namespace
 
-std::span<const OpcodeMatchEntry> LogicShiftEntries() { return kShiftEntries; }
+std::span<const OpcodeMatchEntry> LogicShiftEntries() { return kThreadedEntries<kShiftEntries>; }
 
 namespace {
 constexpr RegFieldVariants kVariants[] = {

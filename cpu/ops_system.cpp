@@ -115,4 +115,4 @@ constexpr auto kEntries = JoinEntries(
 
 }  // namespace
 
-std::span<const OpcodeMatchEntry> OpcodesSystem() { return kEntries; }
+std::span<const OpcodeMatchEntry> OpcodesSystem() { return kThreadedEntries<kEntries>; }

@@ -10,7 +10,7 @@ bool CpuTablesBuilt() { return OpcodeTablesBuilt; }
 [[gnu::noinline, gnu::flatten]] void CpuRun(int32_t budget) {
   // Nothing can be dispatched before the first reset has built the tables.
   if (!OpcodeTablesBuilt) return;
-  CpuRunSlice(budget, BoardTick, [] {});
+  CpuRunSliceThreaded(budget, BoardTick);
 }
 
 int32_t CpuCyclesRun() { return CyclesRequested - CyclesLeft - CyclesHeld; }

@@ -4,20 +4,6 @@
 #include "cpu_ops.h"
 #include "opcode_table.h"
 
-// CyclesLeft -= cycles; true while cycles remain. On x86-64 this is one
-// subtract into memory whose flags decide the loop, where the compiler would
-// load, subtract, store and test again.
-[[gnu::always_inline]] inline bool ChargeCycles(int32_t cycles) {
-#if defined(__GNUC__) && defined(__x86_64__)
-  bool more;
-  asm("subl %2, %0" : "+m"(CyclesLeft), "=@ccg"(more) : "r"(cycles));
-  return more;
-#else
-  CyclesLeft -= cycles;
-  return CyclesLeft > 0;
-#endif
-}
-
 // --InstrToTick; true when it reaches 0. On x86-64 one decrement in memory
 // whose flags decide, where the compiler would load, decrement, store and
 // test again.
@@ -76,13 +62,24 @@ template <bool kWatchPc, class AfterInstruction>
   s.OPCODE = static_cast<uint32_t>(opcode);
 }
 
+// Instructions up to the next tick, threaded: each instruction's handler
+// hands over to the next one itself (Threaded in cpu_ops.h), with the count
+// to the tick passed along in a register. Stops where CpuRunToTick<false>
+// stops and leaves the machine as it does.
+[[gnu::always_inline]] inline void CpuRunThreaded() {
+#if defined(__GNUC__)
+  asm volatile("" ::: "memory");  // PC afresh, as in CpuRunToTick
+#endif
+  const uint32_t opcode = CpuFetchWord();
+  OpcodeThreadTable[opcode](opcode, InstrToTick);
+}
+
 // One slice of `budget` cycles: the board's tick first, then instructions up
 // to the next tick the board asked for, again and again until the slice's
 // cycles are spent. tick() is the board's tick (BoardTick in the program);
-// after() runs after every instruction's handler, before the run loop
-// charges the opcode's cycles.
-template <class Tick, class AfterInstruction>
-[[gnu::always_inline]] inline void CpuRunSlice(int32_t budget, Tick tick, AfterInstruction after) {
+// runToTick() runs the instructions up to the next tick.
+template <class Tick, class RunToTick>
+[[gnu::always_inline]] inline void CpuRunSliceWith(int32_t budget, Tick tick, RunToTick runToTick) {
   TCpuState& s = CpuState;
   if (s.STOPPED) {
     CyclesLeft = 0;
@@ -98,10 +95,7 @@ template <class Tick, class AfterInstruction>
   do {
     tick();
     SliceStarting = false;
-    if (TickAtPc == kNoTickAtPc) [[likely]]
-      CpuRunToTick<false>(after);
-    else
-      CpuRunToTick<true>(after);
+    runToTick();
     CyclesLeft += CyclesHeld;
     CyclesHeld = 0;
   } while (CyclesLeft > 0);
@@ -109,4 +103,31 @@ template <class Tick, class AfterInstruction>
   s.PPC = s.PC;
   CyclesLeft -= static_cast<int32_t>(s.INT_CYCLES);
   s.INT_CYCLES = 0;
+}
+
+// The same with the per-instruction loop throughout; after() runs after
+// every instruction's handler, before the run loop charges the opcode's
+// cycles.
+template <class Tick, class AfterInstruction>
+[[gnu::always_inline]] inline void CpuRunSlice(int32_t budget, Tick tick, AfterInstruction after) {
+  CpuRunSliceWith(budget, tick, [&] {
+    if (TickAtPc == kNoTickAtPc) [[likely]]
+      CpuRunToTick<false>(after);
+    else
+      CpuRunToTick<true>(after);
+  });
+}
+
+// The program's slice: threaded while no breakpoint on the program counter
+// is armed (and the build guarantees the tail calls), else one instruction
+// at a time so that the loop can watch the program counter.
+template <class Tick> [[gnu::always_inline]] inline void CpuRunSliceThreaded(int32_t budget, Tick tick) {
+  CpuRunSliceWith(budget, tick, [] {
+    if (KORV_THREADED && TickAtPc == kNoTickAtPc) [[likely]]
+      CpuRunThreaded();
+    else if (TickAtPc == kNoTickAtPc)
+      CpuRunToTick<false>([] {});
+    else
+      CpuRunToTick<true>([] {});
+  });
 }

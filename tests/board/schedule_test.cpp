@@ -17,9 +17,14 @@ namespace {
 // ---- the machine, digested -------------------------------------------------------
 
 // The digest is taken after every instruction of both runs: it is built
-// optimised and without the sanitizers, so that the sanitizer build runs the
-// test in about the time the optimised one does.
-#define KORV_QUICK [[gnu::optimize("O2"), gnu::no_sanitize("address", "undefined"), gnu::always_inline]] inline
+// without the sanitizers (and optimised, where the compiler can do that for
+// one function), so that the sanitizer build runs the test in reasonable time.
+#if defined(__clang__)
+#define KORV_QUICK_FN __attribute__((no_sanitize("address", "undefined")))
+#else
+#define KORV_QUICK_FN [[gnu::optimize("O2"), gnu::no_sanitize("address", "undefined")]]
+#endif
+#define KORV_QUICK [[gnu::always_inline]] KORV_QUICK_FN inline
 
 class Hasher {
  public:
@@ -37,7 +42,7 @@ class Hasher {
   uint64_t h_ = 0xCBF29CE484222325ull;
 };
 
-[[gnu::optimize("O2"), gnu::no_sanitize("address", "undefined")]] uint32_t RamDigest() {
+KORV_QUICK_FN uint32_t RamDigest() {
   const uint64_t* words = reinterpret_cast<const uint64_t*>(RamImage);
   uint64_t lanes[4] = {1, 2, 3, 4};
   for (size_t i = 0; i < kRamImageSize / 8; i += 4)
@@ -65,7 +70,7 @@ TDuartState DuartNow() {
 
 // The run loop sets PPC and OPCODE when it stops, so they count only at the
 // end of a slice.
-[[gnu::optimize("O2"), gnu::no_sanitize("address", "undefined")]] Digest TakeDigest(bool sliceEnd) {
+KORV_QUICK_FN Digest TakeDigest(bool sliceEnd) {
   const TCpuState& s = CpuState;
   Hasher c;
   c.Add(s.REGS);
@@ -231,6 +236,13 @@ int64_t RunProgram(const Program& program, const RunPlan& run, int32_t pcBreak, 
   return instructions;
 }
 
+// Every program at speeds 1, 100 and 10000: the run loop's slices of
+// 75000000 / speed cycles.
+const auto kSpeeds = ::testing::Combine(::testing::Range(0, 5), ::testing::Values(75000000, 750000, 7500));
+std::string SpeedName(const ::testing::TestParamInfo<std::tuple<int, int32_t>>& info) {
+  return std::string(kPrograms[std::get<0>(info.param)].name) + "_slice" + std::to_string(std::get<1>(info.param));
+}
+
 class ScheduledTick : public BoardTest, public ::testing::WithParamInterface<std::tuple<int, int32_t>> {};
 
 TEST_P(ScheduledTick, SameMachineAfterEveryInstruction) {
@@ -285,12 +297,50 @@ TEST_P(ScheduledTick, SameMachineAfterEveryInstruction) {
   }
 }
 
-// Speeds 1, 100 and 10000: the run loop's slices of 75000000 / speed cycles.
-INSTANTIATE_TEST_SUITE_P(Programs, ScheduledTick,
-                         ::testing::Combine(::testing::Range(0, 5), ::testing::Values(75000000, 750000, 7500)),
-                         [](const auto& info) {
-                           return std::string(kPrograms[std::get<0>(info.param)].name) + "_slice" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
+// The program's run loop (CpuRun: threaded while no breakpoint on the
+// program counter is armed) against the same slices run one instruction at a
+// time with the board ticked before every instruction: the whole machine at
+// every slice's end, with no breakpoint, with the memory breakpoint alone
+// (the threaded loop still runs) and with both (the loop watches the PC).
+class ThreadedRunLoop : public ScheduledTick {};
+
+TEST_P(ThreadedRunLoop, SameMachineAtEverySliceEnd) {
+  const Program& program = kPrograms[std::get<0>(GetParam())];
+  const int32_t budget = std::get<1>(GetParam());
+  {
+    std::ifstream f(program.image);
+    ASSERT_TRUE(f) << program.image << " missing";
+  }
+  const int32_t pcBreak = program.pcBreak != -1 ? program.pcBreak : PcAfter(program, 5000);
+  // About a million instructions a run at speeds 100 and 10000, two slices
+  // of several million at speed 1.
+  const int slices = budget >= 75000000 ? 2 : budget >= 750000 ? 12 : 1200;
+  enum class Armed { None, Memory, Both };
+  for (const Armed armed : {Armed::None, Armed::Memory, Armed::Both}) {
+    auto run = [&](auto runSlice) {
+      std::vector<Digest> digests;
+      Load(program);
+      for (int slice = 0; slice < slices; ++slice) {
+        program.between(slice);
+        if (armed != Armed::None && slice == 1) {  // armed while the program runs
+          MemBreakAddress = program.memBreak;
+          if (armed == Armed::Both) PcBreakAddress = pcBreak;
+        }
+        runSlice(budget);
+        digests.push_back(TakeDigest(true));
+      }
+      return digests;
+    };
+    const auto reference = run([](int32_t b) { CpuRunSlice(b, BoardTickEveryInstruction, [] {}); });
+    const auto threaded = run([](int32_t b) { CpuRun(b); });
+    ASSERT_EQ(reference.size(), threaded.size());
+    for (size_t i = 0; i < reference.size(); ++i)
+      ASSERT_EQ(reference[i], threaded[i]) << program.name << " armed " << static_cast<int>(armed) << ": differs after slice " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ThreadedRunLoop, kSpeeds, SpeedName);
+
+INSTANTIATE_TEST_SUITE_P(Programs, ScheduledTick, kSpeeds, SpeedName);
 
 }  // namespace

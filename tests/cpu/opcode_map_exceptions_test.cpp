@@ -59,43 +59,90 @@ TEST(OpcodeMap, BuiltTablesMatchTheMap) {
   }
 }
 
+namespace {
+
+// What running word w did from a random state (registers and flags random,
+// address registers pointing into random memory): registers, PC, SR, cycles
+// left and the bus calls. exec(w) runs it.
+class WordRunner {
+ public:
+  WordRunner() : rows_(Map()), rng_(12345) {
+    testboard::Reset();
+    testboard::ResetCpu(0x404000, 0x1000);
+    testboard::TestBoard& b = testboard::Board();
+    for (uint32_t a = 0; a < 0x20000; ++a) b.memory[a] = static_cast<uint8_t>(rng_());
+    memory_ = b.memory;
+  }
+  const std::vector<OpcodeMapRow>& rows() const { return rows_; }
+
+  // A fresh random state for the next word.
+  void NewState() {
+    start_ = CpuState;
+    for (int r = 0; r < 16; ++r) start_.REGS[r] = r < 8 ? static_cast<uint32_t>(rng_()) : 0x8000 + 2 * (rng_() % 0x4000);
+    start_.PC = 0x1002;
+    CpuState = start_;
+    CpuSetCcr(static_cast<uint32_t>(rng_()));
+    start_ = CpuState;
+  }
+
+  template <class Exec> auto Run(uint32_t w, Exec exec) {
+    testboard::TestBoard& b = testboard::Board();
+    b.log.clear();
+    CpuState = start_;
+    CyclesLeft = 1000;
+    exec(w);
+    auto result = std::make_tuple(std::vector<uint32_t>(CpuState.REGS, CpuState.REGS + 16), CpuState.PC,
+                                  CpuGetSr(), CyclesLeft, b.log);
+    for (const testboard::BusCall& c : b.log)  // put back what the run wrote
+      if (c.kind == testboard::Kind::Write)
+        for (int i = 0; i < c.size; ++i) b.memory[(c.address + i) & 0xFFFFFF] = memory_[(c.address + i) & 0xFFFFFF];
+    return result;
+  }
+
+ private:
+  std::vector<OpcodeMapRow> rows_;
+  std::mt19937 rng_;
+  std::vector<uint8_t> memory_;
+  TCpuState start_{};
+};
+
+}  // namespace
+
 // Every register-field copy does what its pattern's handler does, on every
-// word it serves: same registers, flags, cycles and bus calls, from a state
-// with random registers and flags and address registers pointing into
-// random memory.
+// word it serves: same registers, flags, cycles and bus calls.
 TEST(OpcodeMap, RegisterFieldCopiesActAsTheirHandlers) {
-  testboard::Reset();
-  testboard::ResetCpu(0x404000, 0x1000);
-  const auto rows = Map();
-  std::mt19937 rng(12345);
-  testboard::TestBoard& b = testboard::Board();
-  for (uint32_t a = 0; a < 0x20000; ++a) b.memory[a] = static_cast<uint8_t>(rng());
-  const std::vector<uint8_t> memory = b.memory;
+  WordRunner runner;
+  const auto& rows = runner.rows();
   int copies = 0;
   for (uint32_t w = 0; w < 65536; ++w) {
     if (!rows[w].entry || OpcodeJumpTable[w] == rows[w].entry->handler) continue;
     ++copies;
-    TCpuState start = CpuState;
-    for (int r = 0; r < 16; ++r) start.REGS[r] = r < 8 ? static_cast<uint32_t>(rng()) : 0x8000 + 2 * (rng() % 0x4000);
-    start.PC = 0x1002;
-    CpuState = start;
-    CpuSetCcr(static_cast<uint32_t>(rng()));
-    start = CpuState;
-    auto run = [&](OpcodeHandler h) {
-      b.log.clear();
-      CpuState = start;
-      CyclesLeft = 1000;
-      h(w);
-      auto result = std::make_tuple(std::vector<uint32_t>(CpuState.REGS, CpuState.REGS + 16), CpuState.PC,
-                                    CpuGetSr(), CyclesLeft, b.log);
-      for (const testboard::BusCall& c : b.log)  // put back what the run wrote
-        if (c.kind == testboard::Kind::Write)
-          for (int i = 0; i < c.size; ++i) b.memory[(c.address + i) & 0xFFFFFF] = memory[(c.address + i) & 0xFFFFFF];
-      return result;
-    };
-    const auto generic = run(rows[w].entry->handler);
-    const auto copy = run(OpcodeJumpTable[w]);
+    runner.NewState();
+    const auto generic = runner.Run(w, rows[w].entry->handler);
+    const auto copy = runner.Run(w, OpcodeJumpTable[w]);
     ASSERT_EQ(generic, copy) << std::hex << w << " " << OpcodeFamily(rows[w]);
   }
   EXPECT_GT(copies, 1000);
+}
+
+// The threaded table holds, for every word, the threaded form of the handler
+// the jump table holds: with one instruction to the tick it runs that
+// handler, charges the word's cycles and stops with the count at 0 and the
+// word in OPCODE.
+TEST(OpcodeMap, ThreadedHandlersActAsTheTablesHandlers) {
+  WordRunner runner;
+  for (uint32_t w = 0; w < 65536; ++w) {
+    runner.NewState();
+    const auto plain = runner.Run(w, [](uint32_t word) {
+      OpcodeJumpTable[word](word);
+      CyclesLeft -= OpcodeCycles[word];
+    });
+    const auto threaded = runner.Run(w, [](uint32_t word) {
+      InstrToTick = 7;  // the count passed in is the one that counts
+      OpcodeThreadTable[word](word, 1);
+    });
+    ASSERT_EQ(plain, threaded) << std::hex << w << " " << OpcodeFamily(runner.rows()[w]);
+    ASSERT_EQ(InstrToTick, 0) << std::hex << w;
+    ASSERT_EQ(CpuState.OPCODE, w);
+  }
 }

@@ -1,4 +1,8 @@
 // The run loop's slice accounting, interrupts and reset.
+#include <pthread.h>
+
+#include <climits>
+
 #include "cpu_fixture.h"
 
 namespace {
@@ -173,4 +177,30 @@ TEST_F(RunTest, LevelsOutsideTheInputsAreIgnored) {
   CpuSetIrq(-3);
   EXPECT_EQ(CpuState.INT_LEVEL, 0u);
   EXPECT_EQ(CpuState.PC, kCode);
+}
+
+// The run loop hands each instruction over to the next without growing the
+// stack: twenty million instructions, most of them in one run to the tick,
+// on a thread whose whole stack is 256 KB.
+TEST_F(RunTest, LongRunsNeedNoStackPerInstruction) {
+  Code({0x5280, 0x60FC});  // loop: ADDQ.L #1,D0 (8 cycles); BRA.S loop (10)
+  board().logging = false;
+  board().onTick = [] { CpuTickAfter(1 << 24, INT32_MAX); };
+  D(0) = 0;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attr, [](void*) -> void* {
+                  CpuRun(10000000 * 18);
+                  return nullptr;
+                },
+                nullptr),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_EQ(D(0), 10000000u);
+  EXPECT_EQ(CyclesLeft, 0);
+  EXPECT_EQ(Ticks(), 2);
 }

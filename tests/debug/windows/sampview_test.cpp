@@ -146,7 +146,9 @@ TEST_F(SamplePlayerTest, EveryWayOfClosingStopsTheSound) {
       {"close box", [this] { form_->close(); }},
       {"Escape", [this] { QTest::keyClick(form_.get(), Qt::Key_Escape); }},
   };
-  for (const auto& [how, close] : closeBy) {
+  for (const auto& way : closeBy) {
+    const char* how = way.first;
+    const std::function<void()>& close = way.second;
     // Shown modally, as the main window does; the clicks run inside its loop.
     QTimer::singleShot(0, form_.get(), [&] {
       ClickRow("5");
