@@ -217,7 +217,7 @@ std::string NameLines(const std::vector<std::string>& lines) {
 // builds the same program image from the same files, and the second rewrite
 // names them as the first did.
 TEST_F(GameLoadMessages, WhatTheRewriteWritesLoadsTheSameGame) {
-  uint8_t* const romBefore = RomImage;
+  const uint8_t* const romBefore = RomImage;
   uint8_t* const ramBefore = RamImage;
   const bool loadedBefore = ProgramLoaded;
   std::vector<uint8_t> program = LampsProgram();

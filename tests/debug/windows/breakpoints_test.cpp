@@ -112,14 +112,17 @@ TEST_F(Breakpoints, APcHitEndsAWalk) {
 TEST_F(Breakpoints, AHitOnStopHoldsEveryRunAndWalkUntilAnInterruptOrReset) {
   constexpr uint32_t kStop = kStart + 4, kWait = kStart + 8, kHandler = 0x2000;
   const auto poke = [](uint32_t a, std::initializer_list<uint16_t> words) {
-    for (const uint16_t w : words) RomImage[a++] = uint8_t(w >> 8), RomImage[a++] = uint8_t(w);
+    for (const uint16_t w : words) {
+      const uint8_t bytes[] = {uint8_t(w >> 8), uint8_t(w)};
+      ASSERT_TRUE(BoardWriteRom(a, bytes));
+      a += 2;
+    }
   };
   poke(kStart, {0x46FC, 0x2000,   // move.w #$2000,sr
                 0x4E72, 0x2000,   // stop #$2000
                 0x60FE});         // bra.s *
   poke(kHandler, {0x4E73});       // rte
   for (uint32_t vector = 25; vector <= 31; ++vector) poke(vector * 4, {0, uint16_t(kHandler)});
-  BoardRomChanged();
   form->show();
   Type(ui->BrkEdit, "404");
   Click(ui->ChkBreak);
