@@ -297,7 +297,7 @@ TEST(QORReel, LargeReelsComposeWithinTheBudgetAndPaintStretched) {
       EXPECT_EQ(PixelOf(shot, 999, 1312), SymbolColor(1));
     } else {
       EXPECT_EQ(PixelOf(shot, 0, 0), SymbolColor(0));
-      EXPECT_EQ(PixelOf(shot, 999, 1499), SymbolColor(0));
+      EXPECT_EQ(PixelOf(shot, 999, 1480), SymbolColor(0));
     }
   }
   // Within the budget the pictures keep the reel's own size.
