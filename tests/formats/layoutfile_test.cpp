@@ -2,6 +2,7 @@
 #include "descramble.h"
 #include "dsfancybutton.h"
 #include "fruitalpha.h"
+#include "formbounds.h"
 #include "fruitlamp.h"
 #include "fruitled.h"
 #include "fruitworkspace.h"
@@ -320,7 +321,7 @@ TEST_F(LayoutFile, WrittenLayoutsReadBackPlainAndCompressed) {
       ASSERT_TRUE(SaveLayoutFile(file, l, compressed));
       EXPECT_TRUE(LoadLayoutFile(file, target)) << (messages.empty() ? "" : messages[0].toStdString());
       EXPECT_EQ(LayoutFileName, file);
-      EXPECT_EQ(window.size(), QSize(l.width, l.height));
+      EXPECT_EQ(window.size(), FormClientSize(QSize(l.width, l.height), false));  // the outer frame stored
       EXPECT_EQ(fresh->Background().isNull(), !l.hasBackdrop);
       EXPECT_EQ(LayoutTables.Alpha != nullptr, l.alpha != nullptr);
       auto names = [](auto* const* table, int32_t count) {
