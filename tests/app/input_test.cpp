@@ -332,7 +332,9 @@ TEST_F(InputTest, NativeKeysOnUsAndFrenchKeymaps) {
     xcb_send_event(c, false, window, press ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
                    reinterpret_cast<const char*>(&e));
     xcb_flush(c);
-    for (int i = 0; i < 2000 && recorder.keys.size() == before; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The event goes round the X server: wait for it by the clock, not by
+    // turns of the event loop, which can all pass before it is back.
+    QTest::qWaitFor([&] { return recorder.keys.size() > before; }, 5000);
     return recorder.keys.size() > before ? recorder.keys.back() : int(Qt::Key_unknown);
   };
   const auto useKeymap = [&](const char* layout, int minusKey) {
