@@ -24,11 +24,13 @@ for t in "${targets[@]}"; do
   mkdir -p "build/fuzz/corpus/$t"
   # The committed corpus of a target (tests/fuzz/corpus/<name>, which the test
   # command replays) seeds it too; new finds go to build/fuzz/corpus.
-  seeds="tests/fuzz/corpus/${t#korv_fuzz_}"
+  # Absolute paths: the layout target changes its working folder on its first
+  # input, before libFuzzer reads the seeds.
+  seeds="$PWD/tests/fuzz/corpus/${t#korv_fuzz_}"
   [ -d "$seeds" ] || seeds=""
   # Qt's font set-up keeps fontconfig's caches for the life of the process,
   # which the leak check would take for a leak of the first input.
   leaks=1
   case "$t" in korv_fuzz_component_stream | korv_fuzz_layout_file) leaks=0 ;; esac
-  ASAN_OPTIONS="detect_leaks=$leaks" "build/fuzz/tests/fuzz/$t" -max_total_time="$seconds" "build/fuzz/corpus/$t" $seeds
+  ASAN_OPTIONS="detect_leaks=$leaks" "build/fuzz/tests/fuzz/$t" -max_total_time="$seconds" "$PWD/build/fuzz/corpus/$t" $seeds
 done
