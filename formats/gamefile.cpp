@@ -140,17 +140,6 @@ TSetting ParseLine(std::string line) {
   return {};
 }
 
-// The names are written back as the game file held them, folders and all:
-// the rewrite names the same files whatever this run loaded of them.
-QString HeldName(int index) {
-  switch (index) {
-    case kProg1: return GameFileNames.Prog1;
-    case kProg2: return GameFileNames.Prog2;
-    case kSound: return GameFileNames.Sound;
-    default: return GameFileNames.Layout;
-  }
-}
-
 // A text value never breaks its line: a CR or LF (a label pasted into the
 // edit) would start a line of its own, which the next read takes as a key.
 std::string OneLine(const QString& text) {
@@ -162,7 +151,9 @@ std::string OneLine(const QString& text) {
 
 std::string ValueText(const TKey& key) {
   switch (key.target) {
-    case TTarget::Name: return OneLine(HeldName(key.index));
+    // Written back as the game file held them, folders and all: the rewrite
+    // names the same files whatever this run loaded of them.
+    case TTarget::Name: return OneLine(NameOf(GameFileNames, key.index));
     case TTarget::Coin: return InputPorts[key.index] == kParallelCoin ? "PARALLEL" : "BINARY";
     case TTarget::Cell: return std::to_string(InputPorts[key.index]);
     case TTarget::Dip: return OneLine(DipLabels[key.index]);

@@ -334,7 +334,7 @@ TEST_F(InputTest, NativeKeysOnUsAndFrenchKeymaps) {
     xcb_flush(c);
     // The event goes round the X server: wait for it by the clock, not by
     // turns of the event loop, which can all pass before it is back.
-    QTest::qWaitFor([&] { return recorder.keys.size() > before; }, 5000);
+    (void)QTest::qWaitFor([&] { return recorder.keys.size() > before; }, 5000);
     return recorder.keys.size() > before ? recorder.keys.back() : int(Qt::Key_unknown);
   };
   const auto useKeymap = [&](const char* layout, int minusKey) {

@@ -35,7 +35,7 @@ const char* const kOptionNames = nullptr;
 const char* const kOptionNames = PLUGIN_OPTIONS;
 #endif
 
-const PowerArcModuleInfo kInfo = {
+[[maybe_unused]] const PowerArcModuleInfo kInfo = {  // not every variant exports it
     PLUGIN_SIGNATURE, "TEST", "Test module\r\nfor the framework's tests", kOptionNames, 1, 2,
     {PLUGIN_ID[0], PLUGIN_ID[1], PLUGIN_ID[2], PLUGIN_ID[3], PLUGIN_ID[4], PLUGIN_ID[5], PLUGIN_ID[6], PLUGIN_ID[7]},
 };
