@@ -117,10 +117,11 @@ void Apply(const TKey& key, std::string_view value, TGameFileNames& names) {
 }
 
 // The key a line sets, with its value, or no key for a line that sets
-// nothing.
+// nothing. A bare key (no '=') sets the empty value.
 struct TSetting {
   const TKey* key = nullptr;
   std::string value;
+  bool bare = false;
 };
 
 TSetting ParseLine(std::string line) {
@@ -136,8 +137,26 @@ TSetting ParseLine(std::string line) {
   const std::string_view value = equals == std::string::npos ? std::string_view() : whole.substr(equals + 1);
   if (key.empty()) return {};
   for (const TKey& k : kKeys)
-    if (key == k.key) return {&k, std::string(value)};
+    if (key == k.key) return {&k, std::string(value), equals == std::string::npos};
   return {};
+}
+
+// Some editors start a UTF-8 file with this mark; it belongs to no key.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The next line of text, taken off its front: a line ends at CR LF, at LF, or
+// at a CR alone (a file saved with old Macintosh line ends); the last line
+// needs no end.
+std::string_view NextLine(std::string_view& text) {
+  const size_t end = text.find_first_of("\r\n");
+  const std::string_view line = text.substr(0, end);
+  if (end == std::string_view::npos) {
+    text = {};
+  } else {
+    const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    text.remove_prefix(end + (crLf ? 2 : 1));
+  }
+  return line;
 }
 
 // A text value never breaks its line: a CR or LF (a label pasted into the
@@ -167,18 +186,23 @@ std::string ValueText(const TKey& key) {
 }  // namespace
 
 bool ApplyGameFileText(std::string_view text, TGameFileNames& names) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::vector<TSetting> settings;
-  bool blank = true;
-  // Lines of any length are read whole; the last one needs no line end.
+  // A game file has a line KEY=value, or nothing but key lines: a note with
+  // a line that is just a word the keys share ("Sound") is no game file.
+  bool assigns = false, onlyKeys = true;
+  // Lines of any length are read whole.
   while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find_first_not_of(" \t\r\v\f") != std::string_view::npos) blank = false;
-    if (TSetting setting = ParseLine(std::string(line)); setting.key) settings.push_back(std::move(setting));
+    const std::string_view line = NextLine(text);
+    TSetting setting = ParseLine(std::string(line));
+    if (!setting.key) {
+      if (line.find_first_not_of(" \t\v\f") != std::string_view::npos) onlyKeys = false;
+      continue;
+    }
+    assigns = assigns || !setting.bare;
+    settings.push_back(std::move(setting));
   }
-  if (settings.empty() && !blank) return false;
+  if (!assigns && !onlyKeys) return false;
   names = {};
   // The labels belong to the game: those of a game file read before this one
   // in the same run are not this game's.

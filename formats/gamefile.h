@@ -20,14 +20,15 @@ inline constexpr char kNotAGameCaption[] = "Cannot Open Game";
 // hands back the four file names it gives (empty when absent). The DIP labels
 // start empty for every game file read. Returns false, having changed no
 // setting, when the file cannot be opened or read (no message), and when it
-// is no game file: larger than kMaxGameFileSize, or not blank yet holding none
-// of the keys (a message box names the file).
+// is no game file: larger than kMaxGameFileSize, or holding no KEY=value line
+// of a known key while some line is neither blank nor a bare key (a message
+// box names the file).
 // Records the outcome in GameFileLoaded and the names in GameFileNames.
 bool LoadGameFile(const QString& path, TGameFileNames& names);
 
-// The reader's work on the file's bytes (8-bit text, CR LF or LF line ends).
-// Returns false, having applied nothing, when text is not blank and holds
-// none of the keys.
+// The reader's work on the file's bytes: 8-bit text, lines ending in CR LF,
+// LF or CR, a UTF-8 byte-order mark at the start skipped. Returns false,
+// having applied nothing, when the text is no game file (above).
 bool ApplyGameFileText(std::string_view text, TGameFileNames& names);
 
 // Rewrites the game file at path with all 30 keys in their fixed order, lines

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
 #include <algorithm>
 #include <vector>
 
@@ -31,11 +32,27 @@ bool AnythingAt(const QString& path) {
   return ::lstat(LookupFileName(path).toLocal8Bit().constData(), &st) == 0;
 }
 
+// What stands at the RAM file's name when it is no file to read or replace (a
+// folder, a pipe, a device, a dangling link): "<path> is not a file". Empty
+// when a file or nothing is there.
+QString NoFileAt(const QString& path) {
+  if (!AnythingAt(path) || FileExists(path)) return {};
+  return QStringLiteral("%1 is not a file").arg(QDir::toNativeSeparators(LookupFileName(path)));
+}
+
+void ShowRamProblem(const QString& text) { MessageBox(text, ApplicationTitle(), TMsgIcon::None); }
+
 }  // namespace
 
 void LoadRAMFile(const QString& gameFileName) {
   const QString name = RamFileName(gameFileName);
-  if (!RamImage || !FileExists(name)) return;
+  if (!RamImage) return;
+  if (!FileExists(name)) {
+    // Nothing there is no error: a game run for the first time has no RAM
+    // file yet. Anything else there is named, since the exit cannot save to it.
+    if (const QString problem = NoFileAt(name); !problem.isEmpty()) ShowRamProblem(problem);
+    return;
+  }
   try {
     TFileStream file(name, TFileStream::fmOpenRead);
     // Read whole before RAM is touched, so a failed read changes nothing.
@@ -50,9 +67,18 @@ void LoadRAMFile(const QString& gameFileName) {
 
 void SaveRAMFile(const QString& gameFileName) {
   const QString name = RamFileName(gameFileName);
-  // A RAM file that this run could not read (or never came to read) holds
-  // the game's state still: RamImage does not, so it is left as it is.
-  if (!RamImage || (name != ramFileRead && AnythingAt(name))) return;
+  if (!RamImage) return;
+  // Nothing is written through a name that holds no file. A RAM file that
+  // this run could not read (or never came to read) holds the game's state
+  // still: RamImage does not, so it is left as it is. Either way the RAM of
+  // this run is lost, and the user is told.
+  QString problem = NoFileAt(name);
+  if (problem.isEmpty() && name != ramFileRead && AnythingAt(name))
+    problem = QStringLiteral("%1 was not read when the game was loaded").arg(QDir::toNativeSeparators(LookupFileName(name)));
+  if (!problem.isEmpty()) {
+    ShowRamProblem(QStringLiteral("The RAM was not saved: ") + problem);
+    return;
+  }
   try {
     SaveFileSafely(name, RamImage, kRamImageSize);
   } catch (const Exception& e) {

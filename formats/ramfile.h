@@ -11,13 +11,16 @@ QString RamFileName(const QString& gameFileName);
 
 // A step of the game load, after the program ROMs: when the RAM file and
 // RamImage exist, reads up to 16384 bytes into RamImage from its start (a
-// shorter file fills only the start). A file that cannot be read is shown in
-// a message box.
+// shorter file fills only the start). A file that cannot be read, and a name
+// that holds something other than a file ("<path> is not a file"), are shown
+// in a message box.
 void LoadRAMFile(const QString& gameFileName);
 
 // The first step of the main window's close: when RamImage exists, writes its
 // 16384 bytes safely (platform/safefile.h); no RAM image, no file. Only a RAM
 // file that LoadRAMFile read, or one that does not exist, is written: one
-// that could not be read (or was never read) is left as it is. A file that
-// cannot be written (a read-only one included) is shown in a message box.
+// that could not be read (or was never read), and a name that holds no file,
+// are left as they are, and a message box says the RAM was not saved. A file
+// that cannot be written (a read-only one included) is shown in a message
+// box.
 void SaveRAMFile(const QString& gameFileName);

@@ -41,7 +41,9 @@ void SaveFileSafely(const QString& fileName, const void* data, size_t size) {
   if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) target = info.canonicalFilePath();
   const QByteArray targetName = target.toLocal8Bit();
   const QFileInfo targetInfo(target);
-  QByteArray tempName = (targetInfo.path() + '/' + '.' + targetInfo.fileName() + ".XXXXXX").toLocal8Bit();
+  // A short name of its own: one built from the target's name would not fit
+  // beside a name near the folder's longest.
+  QByteArray tempName = (targetInfo.path() + QStringLiteral("/.korv.XXXXXX")).toLocal8Bit();
 
   // The rename would replace a file that cannot be written in place (one the
   // user made read-only) and a pipe or a device with a file of its own: none

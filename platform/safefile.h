@@ -1,5 +1,5 @@
 // Writing a file whole or not at all. The bytes go to a temporary file in the
-// same folder, which replaces the old file by a rename only once all of it is
+// same folder (.korv.XXXXXX), which replaces the old file by a rename only once all of it is
 // written and flushed to the disk; a failed write (full disk, a killed
 // process) leaves the old file as it was.
 #pragma once

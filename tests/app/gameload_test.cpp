@@ -12,6 +12,7 @@
 #include "snd7759.h"
 #include "testgame.h"
 #include "layoutwriter.h"
+#include "open_fifo.h"
 
 #include <QFileDialog>
 #include <QProgressBar>
@@ -375,6 +376,41 @@ TEST_P(ProgramGameTest, FailuresAreReportedAndTheProgramGoesOn) {
   EXPECT_TRUE(run.Lines(QStringLiteral("message ")).isEmpty());
   EXPECT_FALSE(std::filesystem::exists(dir / "NONE.QOR"));
   EXPECT_FALSE(std::filesystem::exists(dir / "NONE.ram"));
+}
+
+// A RAM name taken by a folder or a pipe is named at the load and at the
+// exit, nothing is written there, and the game file is rewritten all the same;
+// a game whose name is near the longest a folder takes is saved whole.
+TEST_P(ProgramGameTest, OddRamAndGameNamesLoseNothingUntold) {
+  const auto game = WriteTestGame(dir, LampsProgram());
+  const std::vector<uint8_t> gameText = ReadBytes(game);
+  ASSERT_TRUE(std::filesystem::create_directory(dir / "FOLDER.ram"));
+  const TOpenFifo pipe(QString::fromStdString((dir / "PIPE.ram").string()));
+  ASSERT_TRUE(pipe.IsOpen());
+  const std::string longName(246, 'g');
+  for (const std::string& name : {std::string("FOLDER"), std::string("PIPE"), longName}) {
+    SCOPED_TRACE(name == longName ? "a 250-byte name" : name);
+    const auto named = dir / (name + ".QOR");
+    WriteBytes(named, gameText);
+    const TProgramRun run = Run(named, 300);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.Has(QStringLiteral("program_loaded 1")));
+    const QString ram = QString::fromStdString((dir / (name + ".ram")).string());
+    const QString message = QStringLiteral("message \"KORV - QOR Tessil Emulator\" \"%1\" none");
+    EXPECT_EQ(run.Lines(QStringLiteral("message ")),
+              name == longName ? QStringList{}
+                               : QStringList({message.arg(ram + " is not a file"),
+                                              message.arg("The RAM was not saved: " + ram + " is not a file")}));
+    // The game file is rewritten, by the writer's own lines.
+    const std::vector<uint8_t> text = ReadBytes(named);
+    EXPECT_NE(std::string(text.begin(), text.end()).find("\r\nHOPPER3=0\r\n"), std::string::npos);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "FOLDER.ram"));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "PIPE.ram"));
+  EXPECT_EQ(ReadBytes(dir / (longName + ".ram")).size(), kRamImageSize);
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_NE(entry.path().filename().string().rfind(".korv.", 0), 0u) << "left behind: " << entry.path();
 }
 
 // Ctrl+C in the terminal and SIGTERM at logout end the program as closing

@@ -105,6 +105,25 @@ TEST_F(GameFile, FixtureFilesApplyTheirSettings) {
        }},
       {"8-bit text", "DIP1=caf\xe9 \x80\n",
        [](const TGameFileNames&) { EXPECT_EQ(DipLabels[0], QString::fromUtf8("CAF\u00e9 \u20ac")); }},
+      // A byte-order mark (some editors put one before the first line) is no
+      // part of the first key.
+      {"a byte-order mark before PROG1", "\xEF\xBB\xBFPROG1=DEMO.P1\r\nSPEED=77\r\n",
+       [](const TGameFileNames& n) {
+         EXPECT_EQ(n.Prog1, "DEMO.P1");
+         EXPECT_EQ(InputPorts[15], 77);
+       }},
+      {"a byte-order mark before SPEED", "\xEF\xBB\xBFspeed=250\nDIP1=\xEF\xBB\xBF\n",
+       [](const TGameFileNames&) {
+         EXPECT_EQ(InputPorts[15], 250);
+         EXPECT_EQ(DipLabels[0], QString::fromUtf8("\u00ef\u00bb\u00bf"));  // only the file's first bytes are a mark
+       }},
+      {"CR alone ends a line", "PROG1=DEMO.P1\rSPEED=77\rDIP1=A\r\rLAYOUT=D.LAY",
+       [](const TGameFileNames& n) {
+         EXPECT_EQ(n.Prog1, "DEMO.P1");
+         EXPECT_EQ(InputPorts[15], 77);
+         EXPECT_EQ(DipLabels[0], "A");
+         EXPECT_EQ(n.Layout, "D.LAY");
+       }},
   };
   for (const TGameFileCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,6 +193,21 @@ TEST_F(GameFile, RewriteHasThe30KeysInOrder) {
             "MTRCI=-1\r\nMTRCO=2\r\nMTRTI=3\r\nMTRTO=4\r\nMTRRF=5\r\nHOPPER1=0\r\nHOPPER2=1\r\nHOPPER3=1\r\n");
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(Entries(), QStringList{"GAME.QOR"});  // no temporary file left behind
+}
+
+TEST_F(GameFile, MarkedAndCrOnlyFilesAreRewrittenWithEveryValue) {
+  for (const char* text : {"\xEF\xBB\xBFPROG1=DEMO.P1\r\nSPEED=77\r\n", "PROG1=DEMO.P1\rSPEED=77\r"}) {
+    SCOPED_TRACE(text);
+    ResetSettings();
+    WriteFile("g.qor", text);
+    TGameFileNames names;
+    ASSERT_TRUE(LoadGameFile(Path("g.qor"), names));
+    SaveGameFile(Path("g.qor"));
+    const std::string written = ReadFile("g.qor");
+    EXPECT_EQ(FileStart("g.qor", "PROG1=DEMO.P1\r\n"), "PROG1=DEMO.P1\r\n");  // and no mark before it
+    EXPECT_NE(written.find("\r\nSPEED=77\r\n"), std::string::npos) << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 30);
+  }
 }
 
 TEST_F(GameFile, AFileWithoutSettingsIsRewrittenWithTheStartValues) {
@@ -293,6 +327,10 @@ TEST_F(GameFile, AFileThatIsNoGameIsRefusedByNameAndNeverWritten) {
       {"a text", "This game runs on the QOR board.\nCopy the files.\n", "is not a game file: it holds none of"},
       {"a program ROM", std::string("\x12\x00\xff\x7e\x00\x01=\n\x80", 9), "is not a game file: it holds none of"},
       {"unknown keys only", "NAME=DEMO\nVERSION=2\n", "is not a game file: it holds none of"},
+      // A word that is also a key, alone on its line, does not make notes a game.
+      {"notes with a bare key word on a line", "Notes\r\nSound\r\nthe bell rings twice\r\nCoin\r\n",
+       "is not a game file: it holds none of"},
+      {"bare keys only", "\xEF\xBB\xBFPROG1\rSOUND\r\r", nullptr},
       {"larger than any game file", large, "is too large to be a game file"},
       {"blank lines", "\r\n  \r\n\t\n", nullptr},
       {"empty", "", nullptr},

@@ -264,18 +264,42 @@ TEST_F(RamFile, ARamFileThisRunDidNotReadIsNotRewritten) {
   WriteFile("GAME.ram", std::string(100, 'o'));
   SaveRAMFile(Path("GAME.QOR"));
   EXPECT_EQ(ReadFile("GAME.ram"), std::string(100, 'o'));
-  // A pipe is no RAM file to read, and it is not replaced by one.
-  const TOpenFifo pipe(Path("PIPE.ram"));
-  ASSERT_TRUE(pipe.IsOpen());
-  LoadRAMFile(Path("PIPE.QOR"));
-  EXPECT_EQ(std::count(RamImage, RamImage + kRamImageSize, 'n'), kRamImageSize);
-  SaveRAMFile(Path("PIPE.QOR"));
-  struct stat st{};
-  ASSERT_EQ(::stat(Path("PIPE.ram").toLocal8Bit().constData(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(shown, (std::vector<TMessageBoxRequest>{
+                       {"The RAM was not saved: " + Path("GAME.ram") + " was not read when the game was loaded", kTitle,
+                        TMsgIcon::None}}));
   // Once read, it is the game's RAM file and written back.
+  shown.clear();
   LoadRAMFile(Path("GAME.QOR"));
   SaveRAMFile(Path("GAME.QOR"));
   EXPECT_EQ(ReadFile("GAME.ram"), std::string(100, 'o') + std::string(kRamImageSize - 100, 'n'));
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(RamFile, ARamNameThatHoldsNoFileIsReportedAndNeverWrittenThrough) {
+  BoardCreateImages();
+  std::memset(RamImage, 'n', kRamImageSize);
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("FOLDER.ram"));
+  const TOpenFifo pipe(Path("PIPE.ram"));
+  ASSERT_TRUE(pipe.IsOpen());
+  ASSERT_TRUE(QFile::link(Path("nowhere"), Path("DANGLING.ram")));
+  ASSERT_TRUE(QFile::link("/dev/null", Path("DEVICE.ram")));
+  const QStringList before = Entries();
+  for (const char* game : {"FOLDER", "PIPE", "DANGLING", "DEVICE"}) {
+    SCOPED_TRACE(game);
+    shown.clear();
+    const QString ram = Path(QString(game) + ".ram");
+    LoadRAMFile(Path(QString(game) + ".QOR"));
+    EXPECT_EQ(std::count(RamImage, RamImage + kRamImageSize, 'n'), kRamImageSize);
+    SaveRAMFile(Path(QString(game) + ".QOR"));
+    EXPECT_EQ(shown, (std::vector<TMessageBoxRequest>{
+                         {ram + " is not a file", kTitle, TMsgIcon::None},
+                         {"The RAM was not saved: " + ram + " is not a file", kTitle, TMsgIcon::None}}));
+  }
+  EXPECT_EQ(Entries(), before);
+  EXPECT_TRUE(QFileInfo(Path("FOLDER.ram")).isDir());
+  EXPECT_TRUE(QDir(Path("FOLDER.ram")).isEmpty());
+  EXPECT_TRUE(QFileInfo(Path("DANGLING.ram")).isSymLink());
+  struct stat st{};
+  ASSERT_EQ(::lstat(Path("PIPE.ram").toLocal8Bit().constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

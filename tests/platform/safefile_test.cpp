@@ -116,3 +116,15 @@ TEST_F(SafeFile, AFileThatCannotBeWrittenInPlaceIsLeftAsItIs) {
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
             (QStringList{"game.qor", "game.ram"}));
 }
+
+TEST_F(SafeFile, TheLongestNamesAFolderTakesAreSaved) {
+  // The temporary file's name must fit beside any name the folder takes.
+  for (const int length : {248, 250, 255}) {
+    SCOPED_TRACE(length);
+    const QString name = QString(length - 4, 'g') + ".QOR";
+    SaveFileSafely(Path(name), "old", 3);
+    SaveFileSafely(Path(name), "new", 3);
+    EXPECT_EQ(Read(name), "new");
+  }
+  EXPECT_EQ(Entries().size(), 3);
+}
