@@ -29,8 +29,9 @@
 #include <vector>
 
 #ifdef KORV_TEST_XCB
+#include "xcb_keys.h"
+
 #include <QGuiApplication>
-#include <xcb/xcb.h>
 #endif
 
 namespace {
@@ -315,7 +316,6 @@ TEST_F(InputTest, NativeKeysOnUsFrenchGermanAndDvorakKeymaps) {
   ASSERT_NE(x11, nullptr);
   xcb_connection_t* const c = x11->connection();
   const xcb_window_t window = xcb_window_t(Window()->winId());
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 
   // The Qt key of every key event the window gets, before the panel's filter.
   struct TRecorder : QObject {
@@ -330,18 +330,8 @@ TEST_F(InputTest, NativeKeysOnUsFrenchGermanAndDvorakKeymaps) {
   InputPorts[8] = 0xFF;  // the letters' buttons up
   // A key event sent to the window, with the modifier state given; returns the Qt key it became.
   const auto send = [&](bool press, uint8_t keycode, uint16_t state) {
-    xcb_key_press_event_t e{};
-    e.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
-    e.detail = keycode;
-    e.time = XCB_CURRENT_TIME;
-    e.root = root;
-    e.event = window;
-    e.state = state;
-    e.same_screen = 1;
     const size_t before = recorder.keys.size();
-    xcb_send_event(c, false, window, press ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(c);
+    SendXKey(c, window, press, keycode, state);
     // The event goes round the X server: wait for it by the clock, not by
     // turns of the event loop, which can all pass before it is back.
     (void)QTest::qWaitFor([&] { return recorder.keys.size() > before; }, 5000);
