@@ -16,6 +16,8 @@
 #include "qor.h"
 #include "snd7759.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -45,7 +47,12 @@ void TMainForm::MenuFOpenClick() {
   openDialog_->setWindowTitle(QStringLiteral("Load Game File"));
   openDialog_->setNameFilter(QStringLiteral("QOR Game File (*.qor *.QOR)"));
   openDialog_->setDefaultSuffix(QStringLiteral("QOR"));
-  if (openDialog_->exec() != QDialog::Accepted) return;
+  const bool accepted = openDialog_->exec() == QDialog::Accepted;
+  // Enter on a typed name closes the dialog with the name completer's list of
+  // suggestions still up; nothing of the dialog may stay on screen.
+  for (QCompleter* completer : openDialog_->findChildren<QCompleter*>())
+    if (QWidget* popup = completer->popup(); popup->isVisible()) popup->hide();
+  if (!accepted) return;
   const QStringList chosen = openDialog_->selectedFiles();
   if (chosen.isEmpty()) return;
   OpenGame(chosen.first());

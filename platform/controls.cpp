@@ -126,6 +126,8 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
   if (mods & Qt::ShiftModifier) s |= ssShift;
   if (mods & Qt::AltModifier) s |= ssAlt;
   if (mods & Qt::ControlModifier) s |= ssCtrl;
+  // AltGr (the ISO level 3 shift, Qt's group switch) is Ctrl and Alt held.
+  if (mods & Qt::GroupSwitchModifier) s |= ssCtrl | ssAlt;
   if (buttons & Qt::LeftButton) s |= ssLeft;
   if (buttons & Qt::RightButton) s |= ssRight;
   if (buttons & Qt::MiddleButton) s |= ssMiddle;

@@ -132,6 +132,7 @@ class TPanel : public TGraphicControl {
   void Paint() override;
 };
 
-// Mouse event details in the system's terms.
+// Mouse and key event details in the system's terms. AltGr counts as Ctrl
+// and Alt held, as the original platform reports it.
 TMouseButton MouseButtonOf(Qt::MouseButton b);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);

@@ -1,5 +1,7 @@
 #include "keycodes.h"
 
+#include "xkeymap.h"
+
 #include <QKeyEvent>
 #include <array>
 #include <iterator>
@@ -216,8 +218,20 @@ uint16_t VirtualKeyFromScanCode(uint32_t scanCode) {
   return scanCode < kByXKeycode.size() ? kByXKeycode[scanCode] : 0;
 }
 
+uint16_t VirtualKeyFromKeysym(uint32_t scanCode, uint32_t keysym) {
+  // Keysyms of Latin-1 characters are their character codes.
+  if (keysym >= 'a' && keysym <= 'z') return uint16_t(keysym - 'a' + 'A');
+  if (keysym >= 'A' && keysym <= 'Z') return uint16_t(keysym);
+  const uint16_t placed = VirtualKeyFromScanCode(scanCode);
+  const bool letterPlace = placed >= 'A' && placed <= 'Z';
+  // Qt's keys for these characters are their codes as well.
+  if (letterPlace && keysym != 0 && keysym <= 0xFF) return VirtualKeyFromQt(int(keysym));
+  return placed;
+}
+
 uint16_t VirtualKeyOf(const QKeyEvent& e) {
-  if (const uint16_t vk = VirtualKeyFromScanCode(e.nativeScanCode())) return vk;
+  const quint32 scanCode = e.nativeScanCode();
+  if (const uint16_t vk = VirtualKeyFromKeysym(scanCode, UnshiftedKeysym(scanCode, e.nativeModifiers()))) return vk;
   return VirtualKeyFromQt(e.key(), e.modifiers());
 }
 

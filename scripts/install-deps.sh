@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential clang lld cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
-  qt6-base-dev qt6-qpa-plugins libsdl2-dev libbz2-dev fonts-liberation
+  qt6-base-dev qt6-qpa-plugins libxcb1-dev libxcb-xkb-dev libsdl2-dev libbz2-dev fonts-liberation
   xvfb xauth
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu
   valgrind

@@ -14,6 +14,7 @@
 #include "layoutwriter.h"
 #include "open_fifo.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QProgressBar>
 #include <QLabel>
@@ -25,6 +26,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#ifdef KORV_TEST_XCB
+#include "xcb_keys.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#endif
 
 namespace {
 
@@ -65,6 +74,48 @@ TEST_F(GameLoadTest, CancellingTheDialogChangesNothing) {
   EXPECT_EQ(GameFileName, before);
   EXPECT_FALSE(DebugForm->Running());
 }
+
+#ifdef KORV_TEST_XCB
+// A game file's name typed into the open dialog through the X server brings
+// up the name completer's list of suggestions; Enter opens the file, and no
+// popup of the dialog stays on screen over the panel for the next click to
+// dismiss. (The file is empty, no game: any message of it is recorded.)
+TEST_F(GameLoadTest, OnXTypedNameAndEnterLeaveNoPopup) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X11 platform";
+  if (RomImage) GTEST_SKIP() << "an earlier test in this process loaded a game";
+  xcb_connection_t* const c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  QFile(dir_.filePath(QStringLiteral("game.qor"))).open(QIODevice::WriteOnly);
+  QFile(dir_.filePath(QStringLiteral("gamma.qor"))).open(QIODevice::WriteOnly);
+  const QString before = GameFileName;
+  TMessageRecorder messages;
+  QFileDialog* dialog = MainForm->OpenDialog();
+  dialog->setDirectory(dir_.path());
+  bool suggested = false;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    const auto type = [&](uint32_t keysym) {
+      const uint8_t keycode = XKeycodeOf(c, keysym);
+      ASSERT_NE(keycode, 0) << keysym;
+      SendXKey(c, xcb_window_t(dialog->winId()), true, keycode, 0);
+      SendXKey(c, xcb_window_t(dialog->winId()), false, keycode, 0);
+      QTest::qWait(20);
+    };
+    for (const char ch : std::string("game.qor")) type(uint8_t(ch));
+    suggested = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
+    type(0xFF0D);  // Return
+    // Should Enter leave the dialog up, the test ends rather than hangs.
+    if (!QTest::qWaitFor([&] { return !dialog->isVisible(); }, 5000)) dialog->reject();
+  });
+  MainForm->MenuFOpenClick();
+  QTest::qWait(100);
+  EXPECT_TRUE(suggested);
+  EXPECT_EQ(GameFileName, QFileInfo(dir_.filePath(QStringLiteral("game.qor"))).absoluteFilePath());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(w->isVisible() && w->windowType() == Qt::Popup) << w->metaObject()->className();
+  GameFileName = before;
+}
+#endif
 
 std::vector<uint8_t> LampsProgram() { return ReadBytes(KORV_FIXTURE_DIR "/board_lamps.bin"); }
 

@@ -29,8 +29,9 @@
 #include <vector>
 
 #ifdef KORV_TEST_XCB
+#include "xcb_keys.h"
+
 #include <QGuiApplication>
-#include <xcb/xcb.h>
 #endif
 
 namespace {
@@ -93,6 +94,7 @@ class InputTest : public ::testing::Test {
     coin3 = button(CoinTag(3, KeyOf('C')));
     coin9 = button(CoinTag(9, KeyOf('K')));
     for (const char digit : {'1', '2', '3'}) button(ButtonTag(6, digit == '3' ? 3 : digit - '1', KeyOf(digit)));
+    for (const char letter : {'Q', 'Z', 'Y'}) button(ButtonTag(8, letter == 'Q' ? 0 : letter == 'Z' ? 1 : 2, KeyOf(letter)));
     sw = host.Add<TCheckBox>(ButtonTag(6, 4, 0), QRect(110, 0, 80, 20));
     for (const int32_t lamp : {LampOf(3, 0), LampOf(4, 5), LampOf(10, 7), LampOf(5, 1), LampOf(6, 2), LampOf(5, 6),
                                LampOf(5, 7), LampOf(6, 4), LampOf(4, 0), LampOf(7, 5), LampOf(7, 3), LampOf(7, 2), 176,
@@ -237,13 +239,15 @@ TEST_F(InputTest, KeysPressButtonsByKeyNumber) {
   KeyDown(Qt::Key_7, Qt::KeypadModifier);
   EXPECT_FALSE(InputLow(6, 2));
   KeyUp(Qt::Key_7, Qt::KeypadModifier);
-  QTest::keyClick(Window(), Qt::Key_Z);
-  EXPECT_EQ(edit->text(), "7z");
+  QTest::keyClick(Window(), Qt::Key_X);
+  EXPECT_EQ(edit->text(), "7x");
 }
 
-// With Shift or Alt a key presses nothing, but its release still releases.
+// With Shift, Alt or AltGr a key presses nothing, but its release with Shift
+// still releases.
 TEST_F(InputTest, ShiftOrAltPressNothing) {
-  for (const Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+  for (const Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::AltModifier),
+                                        Qt::KeyboardModifiers(Qt::GroupSwitchModifier)}) {
     KeyDown(Qt::Key_A, m);
     EXPECT_FALSE(InputLow(3, 0));
   }
@@ -254,9 +258,10 @@ TEST_F(InputTest, ShiftOrAltPressNothing) {
 }
 
 // Keys by the physical key, as the platform names it by its scan code: the
-// character that the keyboard layout, Shift, Caps Lock or AltGr make of it
+// character that Qt makes of it with the keyboard layout, Shift or Caps Lock
 // changes neither which buttons its press presses nor which its release
-// releases. The buttons on 1, 2 and 3 are held by bits 0, 1 and 3 of cell 6.
+// releases (offscreen no keymap says what a key types, so letters go by their
+// place). The buttons on 1, 2 and 3 are held by bits 0, 1 and 3 of cell 6.
 TEST_F(InputTest, KeysByThePhysicalKeyOnUsAndFrenchKeymaps) {
   struct TStroke {
     int key;
@@ -274,7 +279,6 @@ TEST_F(InputTest, KeysByThePhysicalKeyOnUsAndFrenchKeymaps) {
       {"us A, Caps Lock at the release", 38, {Qt::Key_A, {}}, {Qt::Key_A, {}}, 3, 0},
       {"fr 1", 10, {Qt::Key_Ampersand, {}}, {Qt::Key_Ampersand, {}}, 6, 0},
       {"fr 2, Shift at the release", 11, {Qt::Key_Eacute, {}}, {Qt::Key_2, Qt::ShiftModifier}, 6, 1},
-      {"fr 2, AltGr at the release", 11, {Qt::Key_Eacute, {}}, {Qt::Key_AsciiTilde, Qt::GroupSwitchModifier}, 6, 1},
       {"fr 3", 12, {Qt::Key_QuoteDbl, {}}, {Qt::Key_QuoteDbl, {}}, 6, 3},
       {"fr 3, Caps Lock at the release", 12, {Qt::Key_QuoteDbl, {}}, {Qt::Key_3, {}}, 6, 3},
       {"fr Q, on the key where a US keyboard has A", 38, {Qt::Key_Q, {}}, {Qt::Key_Q, Qt::ShiftModifier}, 3, 0},
@@ -297,17 +301,21 @@ TEST_F(InputTest, KeysByThePhysicalKeyOnUsAndFrenchKeymaps) {
 }
 
 #ifdef KORV_TEST_XCB
-// The same keys as the X server delivers them, on a US and then a French
-// keymap set on the display for the test (the test runs under its own Xvfb).
-// Each layout is checked by what Qt makes of a plain press, so the case shows
-// that the characters differ while the buttons do not.
-TEST_F(InputTest, NativeKeysOnUsAndFrenchKeymaps) {
+// The same keys as the X server delivers them, on US, French, German and
+// Dvorak keymaps set on the display for the test (the test runs under its own
+// Xvfb), one after the other while the program runs, and then US and French
+// as the two layouts of one keymap. Each layout is checked
+// by what Qt makes of a plain press, so the case shows what the key types:
+// the digits keep their place, the letters follow the layout (the key that
+// types C adds a coin, the one that types Q, Z or Y presses that letter's
+// button), and AltGr is Ctrl and Alt held, so it presses no button but holds
+// the Test switch with T.
+TEST_F(InputTest, NativeKeysOnUsFrenchGermanAndDvorakKeymaps) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X11 platform";
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   ASSERT_NE(x11, nullptr);
   xcb_connection_t* const c = x11->connection();
   const xcb_window_t window = xcb_window_t(Window()->winId());
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 
   // The Qt key of every key event the window gets, before the panel's filter.
   struct TRecorder : QObject {
@@ -318,27 +326,19 @@ TEST_F(InputTest, NativeKeysOnUsAndFrenchKeymaps) {
     }
   } recorder;
   Window()->installEventFilter(&recorder);
+  PanelSwitches = 0;
+  InputPorts[8] = 0xFF;  // the letters' buttons up
   // A key event sent to the window, with the modifier state given; returns the Qt key it became.
   const auto send = [&](bool press, uint8_t keycode, uint16_t state) {
-    xcb_key_press_event_t e{};
-    e.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
-    e.detail = keycode;
-    e.time = XCB_CURRENT_TIME;
-    e.root = root;
-    e.event = window;
-    e.state = state;
-    e.same_screen = 1;
     const size_t before = recorder.keys.size();
-    xcb_send_event(c, false, window, press ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(c);
+    SendXKey(c, window, press, keycode, state);
     // The event goes round the X server: wait for it by the clock, not by
     // turns of the event loop, which can all pass before it is back.
     (void)QTest::qWaitFor([&] { return recorder.keys.size() > before; }, 5000);
     return recorder.keys.size() > before ? recorder.keys.back() : int(Qt::Key_unknown);
   };
-  const auto useKeymap = [&](const char* layout, int minusKey) {
-    ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QString::fromLatin1(layout)}), 0);
+  const auto useKeymap = [&](const QStringList& layout, int minusKey) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), layout), 0);
     // Qt reads the new keymap when the server says it changed: the key right
     // of 0 tells which one it has.
     bool now = false;
@@ -347,46 +347,81 @@ TEST_F(InputTest, NativeKeysOnUsAndFrenchKeymaps) {
       send(false, 20, 0);
       if (!now) QTest::qWait(20);
     }
-    ASSERT_TRUE(now) << layout;
+    ASSERT_TRUE(now) << layout.join(' ').toStdString();
   };
   constexpr uint16_t kShift = XCB_MOD_MASK_SHIFT, kCapsLock = XCB_MOD_MASK_LOCK, kAltGr = XCB_MOD_MASK_5;
+  constexpr uint16_t kSecondLayout = 1 << 13;  // the keyboard group, in bits 13-14 of the state
+  // The fixture's buttons by their key: cell and bit, or the coin (cell 9).
+  const std::map<char, std::pair<int32_t, int32_t>> inputs = {
+      {'1', {6, 0}}, {'2', {6, 1}}, {'3', {6, 3}}, {'A', {3, 0}}, {'Q', {8, 0}}, {'Z', {8, 1}}, {'Y', {8, 2}}, {'C', {9, -1}}};
   struct Case {
     uint8_t keycode;
-    int plainKey;  // what the layout types without modifiers
+    uint16_t pressState;
+    int plainKey;  // what the layout types without modifiers, for a plain press
     uint16_t releaseState;
     int releaseKey;  // what it types with them, where the case says
-    int32_t cell, bit;
+    char button;     // the key of the button pressed, 0 for none
+    int32_t switches = 0;  // PanelSwitches while the key is down
   };
   struct Keymap {
-    const char* layout;
+    QStringList layout;
     int minusKey;
     std::vector<Case> cases;
   };
   const Keymap keymaps[] = {
-      {"us", Qt::Key_Minus, {{10, Qt::Key_1, 0, Qt::Key_1, 6, 0}, {11, Qt::Key_2, kShift, Qt::Key_At, 6, 1},
-                             {12, Qt::Key_3, kShift, Qt::Key_NumberSign, 6, 3}, {38, Qt::Key_A, kCapsLock, 0, 3, 0}}},
-      {"fr", Qt::Key_ParenRight, {{10, Qt::Key_Ampersand, 0, Qt::Key_Ampersand, 6, 0}, {11, Qt::Key_Eacute, kShift, Qt::Key_2, 6, 1},
-                                  {11, Qt::Key_Eacute, kAltGr, 0, 6, 1}, {12, Qt::Key_QuoteDbl, kCapsLock, 0, 6, 3},
-                                  {38, Qt::Key_Q, kShift, 0, 3, 0}}},
+      {{"us"}, Qt::Key_Minus,
+       {{10, 0, Qt::Key_1, 0, Qt::Key_1, '1'}, {11, 0, Qt::Key_2, kShift, Qt::Key_At, '2'},
+        {12, 0, Qt::Key_3, kShift, Qt::Key_NumberSign, '3'}, {38, 0, Qt::Key_A, kCapsLock, 0, 'A'},
+        {54, 0, Qt::Key_C, 0, 0, 'C'}, {24, 0, Qt::Key_Q, 0, 0, 'Q'}, {52, 0, Qt::Key_Z, 0, 0, 'Z'},
+        {29, 0, Qt::Key_Y, 0, 0, 'Y'}}},
+      {{"fr"}, Qt::Key_ParenRight,
+       {{10, 0, Qt::Key_Ampersand, 0, Qt::Key_Ampersand, '1'}, {11, 0, Qt::Key_Eacute, kShift, Qt::Key_2, '2'},
+        {12, 0, Qt::Key_QuoteDbl, kCapsLock, 0, '3'}, {24, 0, Qt::Key_A, 0, 0, 'A'},
+        {38, 0, Qt::Key_Q, kShift, 0, 'Q'}, {25, 0, Qt::Key_Z, 0, 0, 'Z'}, {52, 0, Qt::Key_W, 0, 0, 0},
+        {29, 0, Qt::Key_Y, 0, 0, 'Y'}, {54, 0, Qt::Key_C, 0, 0, 'C'},
+        {54, kAltGr, 0, kAltGr, 0, 0}, {11, kAltGr, 0, kAltGr, 0, 0}, {38, kAltGr, 0, kAltGr, 0, 0},
+        {28, kAltGr, 0, kAltGr, 0, 0, kSwitchTest}}},
+      {{"de"}, Qt::Key_ssharp,
+       {{29, 0, Qt::Key_Z, 0, 0, 'Z'}, {52, 0, Qt::Key_Y, 0, 0, 'Y'}, {24, 0, Qt::Key_Q, 0, 0, 'Q'},
+        {54, 0, Qt::Key_C, 0, 0, 'C'}, {10, 0, Qt::Key_1, 0, 0, '1'}}},
+      {{"us", "-variant", "dvorak"}, Qt::Key_BracketLeft,
+       {{24, 0, Qt::Key_Apostrophe, 0, 0, 0}, {53, 0, Qt::Key_Q, 0, 0, 'Q'}, {61, 0, Qt::Key_Z, 0, 0, 'Z'},
+        {28, 0, Qt::Key_Y, 0, 0, 'Y'}, {31, 0, Qt::Key_C, 0, 0, 'C'}, {54, 0, Qt::Key_J, 0, 0, 0},
+        {38, 0, Qt::Key_A, kShift, 0, 'A'}, {11, 0, Qt::Key_2, 0, 0, '2'}}},
+      // Two layouts: the letters follow the one in use.
+      {{"us,fr"}, Qt::Key_Minus,
+       {{24, 0, Qt::Key_Q, 0, 0, 'Q'}, {24, kSecondLayout, Qt::Key_A, kSecondLayout, 0, 'A'},
+        {38, kSecondLayout, Qt::Key_Q, kSecondLayout, 0, 'Q'}}},
   };
   for (const Keymap& k : keymaps) {
-    SCOPED_TRACE(k.layout);
+    SCOPED_TRACE(k.layout.join(' ').toStdString());
     useKeymap(k.layout, k.minusKey);
     edit->clear();  // the probe key has no button and went on to the edit
     for (const Case& c : k.cases) {
       SCOPED_TRACE(int(c.keycode));
+      InputPorts[9] = 0xDF;  // the coin entry idle, as a release leaves it
       int32_t before[16];
       std::copy(std::begin(InputPorts), std::end(InputPorts), before);
-      EXPECT_EQ(send(true, c.keycode, 0), c.plainKey);
-      for (int32_t cell = 0; cell < 16; ++cell)
-        EXPECT_EQ(InputPorts[cell], cell == c.cell ? before[cell] & (0xFF - (1 << c.bit)) : before[cell]) << cell;
+      int32_t pressed[16];
+      std::copy(std::begin(before), std::end(before), pressed);
+      if (c.button) {
+        const auto [cell, bit] = inputs.at(c.button);
+        pressed[cell] = bit < 0 ? 0xD1 : before[cell] & (0xFF - (1 << bit));
+      }
+      const int typed = send(true, c.keycode, c.pressState);
+      if (c.plainKey) EXPECT_EQ(typed, c.plainKey);  // with a layout's group: what that layout types
+      for (int32_t cell = 0; cell < 16; ++cell) EXPECT_EQ(InputPorts[cell], pressed[cell]) << cell;
+      EXPECT_EQ(PanelSwitches, c.switches);
       const int released = send(false, c.keycode, c.releaseState);
       if (c.releaseKey) EXPECT_EQ(released, c.releaseKey);
       for (int32_t cell = 0; cell < 16; ++cell) EXPECT_EQ(InputPorts[cell], before[cell]) << cell;
+      EXPECT_EQ(PanelSwitches, 0);
+      // A key that pressed a button never reaches the focused control.
+      if (c.button) EXPECT_EQ(edit->text(), "");
+      edit->clear();
     }
   }
   Window()->removeEventFilter(&recorder);
-  EXPECT_EQ(edit->text(), "");
 }
 #endif
 

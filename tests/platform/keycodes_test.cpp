@@ -42,9 +42,10 @@ TEST(KeyCodes, QtKeysToVirtualKeys) {
   for (const TKeyCase& c : cases) EXPECT_EQ(VirtualKeyFromQt(c.key, c.modifiers), c.vk) << std::hex << c.key;
 }
 
-// A key event's code comes from its physical key (X keycode) when it has one,
-// whatever it types on which layout; the keypad's digit keys follow Num Lock
-// through their Qt key, as events without a scan code do.
+// A key event's code comes from its physical key (X keycode) when it has one
+// and no keymap says what it types (here, offscreen), whatever Qt makes of
+// it; the keypad's digit keys follow Num Lock through their Qt key, as events
+// without a scan code do.
 TEST(KeyCodes, EventsByTheirPhysicalKey) {
   struct TEventCase {
     quint32 scanCode;
@@ -83,6 +84,43 @@ TEST(KeyCodes, EventsByTheirPhysicalKey) {
   EXPECT_EQ(VirtualKeyFromScanCode(0), 0);
   EXPECT_EQ(VirtualKeyFromScanCode(255), 0);
   EXPECT_EQ(VirtualKeyFromScanCode(100000), 0);
+}
+
+// A key that types a Latin letter without modifiers is that letter, wherever
+// it is; the digit row and the other keys keep their place's code, but a key
+// in a letter's place that types some other character is that character's
+// key (so Dvorak's quote key is not Q), and one that types a letter of
+// another script keeps its place's letter.
+TEST(KeyCodes, LettersByWhatTheKeyTypes) {
+  struct TCase {
+    const char* what;
+    quint32 scanCode;
+    uint32_t keysym;
+    uint16_t vk;
+  };
+  const TCase cases[] = {
+      {"us a", 38, 'a', 'A'},
+      {"fr a, where US has q", 24, 'a', 'A'},
+      {"fr q, where US has a", 38, 'q', 'Q'},
+      {"fr m, where US has ;", 47, 'm', 'M'},
+      {"fr comma, where US has m", 58, ',', 0xBC},
+      {"fr &, the digit 1", 10, '&', 0x31},
+      {"fr e acute, the digit 2", 11, 0xE9, 0x32},
+      {"de z, where US has y", 29, 'z', 'Z'},
+      {"de o umlaut, where US has ;", 47, 0xF6, 0xBA},
+      {"dvorak quote, where US has q", 24, '\'', 0xC0},
+      {"dvorak j, where US has c", 54, 'j', 'J'},
+      {"dvorak z, where US has /", 61, 'z', 'Z'},
+      {"an upper-case keysym", 54, 'C', 'C'},
+      {"cyrillic ef, where US has a", 38, 0x6C6, 'A'},
+      {"a dead key in a letter's place", 24, 0xFE51, 'Q'},
+      {"a letter of Latin-1 in a letter's place", 24, 0xE9, 0},
+      {"the key left of 1", 49, 0xB2, 0xDF},
+      {"Space", 65, ' ', 0x20},
+      {"no keymap", 38, 0, 'A'},
+      {"no key", 0, 0, 0},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(VirtualKeyFromKeysym(c.scanCode, c.keysym), c.vk) << c.what;
 }
 
 // Every code that has a key comes back from its key; the keys that press
