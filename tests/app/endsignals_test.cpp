@@ -49,6 +49,7 @@ void TypeInto(QWidget* edit, const QString& text) {
 
 TEST(EndSignalTest, WindowThatWaitsIsClosedAsItsOkDoesAndTheGameIsWritten) {
   KorvWindows();
+  if (RomImage) GTEST_SKIP() << "an earlier test in this process loaded a game";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString other = dir.filePath(QStringLiteral("OTHER.QOR"));
@@ -115,6 +116,7 @@ TEST(EndSignalTest, WindowThatWaitsIsClosedAsItsOkDoesAndTheGameIsWritten) {
     for (const std::string& line : c.written) EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line << "\n" << text;
     MainForm->show();
   }
+  GameFileName.clear();
   struct sigaction uncaught{};
   uncaught.sa_handler = SIG_DFL;
   for (const int signal : {SIGHUP, SIGINT, SIGTERM}) sigaction(signal, &uncaught, nullptr);
