@@ -3,6 +3,7 @@
 #include "debfrm.h"
 #include "binding.h"
 #include "filelookup.h"
+#include "gamelock.h"
 #include "fruitworkspace.h"
 #include "gamefile.h"
 #include "gamestate.h"
@@ -26,6 +27,7 @@
 namespace {
 
 const QString kFilenameProblem = QStringLiteral("Filename Problem");
+const QString kCannotOpenGame = QStringLiteral("Cannot Open Game");
 
 void SetProgress(const QString* what, int total) {
   if (!ProgressForm) return;
@@ -37,7 +39,7 @@ void SetProgress(const QString* what, int total) {
 
 bool TMainForm::RefuseSecondGame() {
   if (!RomImage) return false;
-  MessageBox(QStringLiteral("Game already loaded. Quit and restart"), QStringLiteral("Cannot Open Game"),
+  MessageBox(QStringLiteral("Game already loaded. Quit and restart"), kCannotOpenGame,
              TMsgIcon::Exclamation);
   return true;
 }
@@ -61,6 +63,12 @@ void TMainForm::MenuFOpenClick() {
 void TMainForm::OpenGame(const QString& fileName) {
   if (RefuseSecondGame()) return;
   const QFileInfo game(fileName);
+  // The game's files are written at exit by the one copy that has it open.
+  if (!LockGameFile(game.absoluteFilePath())) {
+    MessageBox(QStringLiteral("%1 is open in another copy of the program").arg(QDir::toNativeSeparators(game.absoluteFilePath())),
+               kCannotOpenGame, TMsgIcon::Exclamation);
+    return;
+  }
   // The names in the game file are resolved against its folder.
   QDir::setCurrent(game.absolutePath());
 

@@ -3,6 +3,8 @@
 #include "about.h"
 #include "config.h"
 #include "debfrm.h"
+#include "endsignals.h"
+#include "gamelock.h"
 #include "gamefile.h"
 #include "gamestate.h"
 #include "iomon.h"
@@ -143,10 +145,19 @@ void TMainForm::CanIClose(bool& canClose) { canClose = true; }
 
 void TMainForm::SaveRAMFile() {
   if (GameFileName.isEmpty()) return;
-  // A RAM file that cannot be written is reported inside; the game file is
-  // rewritten all the same.
-  ::SaveRAMFile(GameFileName);
-  SaveGameFile(GameFileName);
+  {
+    // A close from outside (a logout) may be followed by a kill: both files
+    // are written before any message waits, and a further signal while one
+    // waits ends the program at once.
+    const TMessageBoxHold hold(ClosingOnSignal());
+    // A RAM file that cannot be written is reported inside; the game file is
+    // rewritten all the same.
+    ::SaveRAMFile(GameFileName);
+    SaveGameFile(GameFileName);
+    UnlockGameFile();
+    SetEndAtOnce(ClosingOnSignal());
+  }
+  SetEndAtOnce(false);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

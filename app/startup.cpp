@@ -3,6 +3,7 @@
 #include "about.h"
 #include "config.h"
 #include "debfrm.h"
+#include "endsignals.h"
 #include "iomon.h"
 #include "labeldips.h"
 #include "sampview.h"
@@ -13,11 +14,6 @@
 #include "progress.h"
 #include "testhooks.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QSocketNotifier>
-#include <cerrno>
 #include <csignal>
 #include <new>
 
@@ -35,45 +31,11 @@ bool TKorvApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-namespace {
-
-// SIGINT and SIGTERM end the program as closing the main window does. The
-// handler only writes a byte to this pipe; the message loop reads it.
-int endSignalPipe[2] = {-1, -1};
-
-extern "C" void OnEndSignal(int) {
-  const int savedErrno = errno;
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t written = ::write(endSignalPipe[1], &byte, 1);
-  errno = savedErrno;
-}
-
-// Once the windows exist: a signal (also one that came before) closes the
-// main window, which saves the game and ends the message loop.
-void WatchEndSignals() {
-  if (endSignalPipe[0] < 0) return;
-  auto* notifier = new QSocketNotifier(endSignalPipe[0], QSocketNotifier::Read, qApp);
-  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-    char bytes[16];
-    while (::read(endSignalPipe[0], bytes, sizeof bytes) > 0) {
-    }
-    if (MainForm) MainForm->close();
-  });
-}
-
-}  // namespace
-
 void PrepareProcess() {
   // The board's serial output goes to standard output; when that is a pipe
   // whose reader has gone, the write fails instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
-  if (::pipe2(endSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  struct sigaction action{};
-  action.sa_handler = OnEndSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  CatchEndSignals();
 }
 
 std::vector<QWidget*> CreateWindows() {

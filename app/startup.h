@@ -25,9 +25,9 @@ extern TConfigForm* ConfigForm;
 extern TDIPForm* DIPForm;
 
 // Process-wide settings made before the application object exists: a closed
-// pipe on standard output must not end the program, and SIGINT and SIGTERM
-// end it as closing the main window does (RAM file and game file saved),
-// once the message loop runs.
+// pipe on standard output must not end the program, and SIGHUP, SIGINT and
+// SIGTERM end it as closing the main window does (RAM file and game file
+// saved), once the message loop runs (endsignals.h).
 void PrepareProcess();
 
 // Gives the application its title and fonts and creates the eight windows in

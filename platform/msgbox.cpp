@@ -4,12 +4,24 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <vector>
 
 namespace {
 
 TMessageBoxHook& Hook() {
   static TMessageBoxHook hook;
   return hook;
+}
+
+// The messages of the active holds, and how many holds are active.
+struct THeld {
+  int holds = 0;
+  std::vector<TMessageBoxRequest> messages;
+};
+
+THeld& Held() {
+  static THeld held;
+  return held;
 }
 
 QString& Title() {
@@ -35,12 +47,30 @@ QString Punctuated(QString text) {
 }  // namespace
 
 void MessageBox(const QString& text, const QString& caption, TMsgIcon icon) {
+  if (Held().holds > 0) {
+    Held().messages.push_back({text, caption, icon});
+    return;
+  }
   if (Hook()) {
     Hook()({text, caption, icon});
     return;
   }
   QMessageBox box(QtIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
   box.exec();
+}
+
+TMessageBoxHold::TMessageBoxHold(bool active) : active_(active) {
+  if (active_) ++Held().holds;
+}
+
+TMessageBoxHold::~TMessageBoxHold() {
+  if (!active_ || --Held().holds > 0) return;
+  std::vector<TMessageBoxRequest> messages = std::exchange(Held().messages, {});
+  try {
+    for (const TMessageBoxRequest& m : messages) MessageBox(m.text, m.caption, m.icon);
+  } catch (...) {
+    // Showing failed (out of memory): the rest cannot be shown either.
+  }
 }
 
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook) { return std::exchange(Hook(), std::move(hook)); }

@@ -25,6 +25,22 @@ void MessageBox(const QString& text, const QString& caption, TMsgIcon icon = TMs
 // hook that was in place.
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook);
 
+// While one of these is active, MessageBox keeps its messages instead of
+// waiting on them; the outermost one shows them in their order when it ends.
+// For work that must be finished before anyone is asked to click (the files
+// written when the program is ended from outside). An inactive one does
+// nothing.
+class TMessageBoxHold {
+ public:
+  explicit TMessageBoxHold(bool active = true);
+  ~TMessageBoxHold();
+  TMessageBoxHold(const TMessageBoxHold&) = delete;
+  TMessageBoxHold& operator=(const TMessageBoxHold&) = delete;
+
+ private:
+  bool active_;
+};
+
 // The application title: caption of the boxes that report escaping exceptions.
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();

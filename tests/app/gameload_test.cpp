@@ -23,6 +23,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -249,6 +251,20 @@ TEST_F(GameLoadMessages, GeneratedGameLoadsRunsAndIsSavedOnClose) {
   MainForm->show();
 }
 
+// The lock that keeps a game to one copy of the program is this copy's own:
+// a game whose load failed opens again.
+TEST_F(GameLoadMessages, GameWhoseLoadFailedOpensAgain) {
+  if (RomImage) GTEST_SKIP() << "an earlier test in this process loaded a game";
+  const auto game = Dir() / "GAME.QOR";
+  WriteGameFile(game, {"LAYOUT=NONE.LAY"});
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const auto shown = Load(game);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message.text, QStringLiteral("Invalid Layout Name"));
+  }
+}
+
 struct TRoundTrip {
   const char* name;
   std::vector<std::string> lines;
@@ -464,38 +480,24 @@ TEST_P(ProgramGameTest, OddRamAndGameNamesLoseNothingUntold) {
     EXPECT_NE(entry.path().filename().string().rfind(".korv.", 0), 0u) << "left behind: " << entry.path();
 }
 
-// Ctrl+C in the terminal and SIGTERM at logout end the program as closing
-// its main window does: the RAM file and the game file are written.
-TEST(ProgramSignalTest, SigtermAndSigintSaveTheGameAndEndTheProgram) {
-  for (const int signal : {SIGTERM, SIGINT}) {
+// Ctrl+C in the terminal, SIGTERM at logout and SIGHUP from a closed terminal
+// end the program as closing its main window does: the RAM file and the game
+// file are written.
+TEST(ProgramSignalTest, SighupSigtermAndSigintSaveTheGameAndEndTheProgram) {
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
     SCOPED_TRACE(strsignal(signal));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::filesystem::path folder = dir.path().toStdString();
     const auto game = WriteTestGame(folder, LampsProgram());
-    const QString ready = dir.filePath(QStringLiteral("ready"));
     QProcess p;
-    p.setProcessEnvironment(ProgramEnvironment(QStringLiteral("offscreen"), dir.filePath(QStringLiteral("report.txt")),
-                                               {{"KORV_TEST_GAME", QString::fromStdString(game.string())},
-                                                {"KORV_TEST_READY", ready}}));
-    p.setWorkingDirectory(dir.path());
-    p.start(QStringLiteral(KORV_PROGRAM), {});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(ready) && p.state() == QProcess::Running && waited.elapsed() < 60000)
-      p.waitForFinished(20);
-    ASSERT_TRUE(QFileInfo::exists(ready));
+    ASSERT_TRUE(StartProgramReady(p, dir.path(), dir.filePath(QStringLiteral("report.txt")),
+                                  {{"KORV_TEST_GAME", QString::fromStdString(game.string())}}));
     ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), signal), 0);
     QElapsedTimer ending;
     ending.start();
     // A generous bound: the program ends at once, or not at all.
-    const bool ended = p.waitForFinished(15000);
-    if (!ended) {
-      p.kill();
-      p.waitForFinished(5000);
-    }
-    ASSERT_TRUE(ended) << "still running " << ending.elapsed() << " ms after the signal";
+    ASSERT_TRUE(ProgramEnds(p, 15000)) << "still running " << ending.elapsed() << " ms after the signal";
     std::printf("ended %lld ms after %s\n", static_cast<long long>(ending.elapsed()), strsignal(signal));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
@@ -503,6 +505,78 @@ TEST(ProgramSignalTest, SigtermAndSigintSaveTheGameAndEndTheProgram) {
     const std::vector<uint8_t> text = ReadBytes(game);
     EXPECT_NE(std::string(text.begin(), text.end()).find("\r\nHOPPER3=0\r\n"), std::string::npos);
   }
+}
+
+// A logout sends SIGTERM and kills what is left soon after: when the RAM file
+// cannot be written, the game file is written all the same before the
+// message about the RAM file waits for a click, and a second signal while it
+// waits ends the program at once.
+TEST(ProgramSignalTest, BothFilesAreWrittenBeforeAMessageWaitsAndASecondSignalEndsTheProgram) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path folder = dir.path().toStdString();
+  const auto game = WriteTestGame(folder, LampsProgram());
+  WriteBytes(folder / "GAME.ram", std::vector<uint8_t>(kRamImageSize, 0));
+  ASSERT_EQ(::chmod((folder / "GAME.ram").c_str(), 0444), 0);
+  const std::vector<uint8_t> before = ReadBytes(game);
+  QProcess p;
+  // No report: the message boxes are real and wait.
+  ASSERT_TRUE(StartProgramReady(p, dir.path(), QString(), {{"KORV_TEST_GAME", QString::fromStdString(game.string())}}));
+  ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
+  QElapsedTimer waited;
+  waited.start();
+  while (ReadBytes(game) == before && p.state() == QProcess::Running && waited.elapsed() < 15000) p.waitForFinished(20);
+  const std::vector<uint8_t> text = ReadBytes(game);
+  EXPECT_NE(std::string(text.begin(), text.end()).find("\r\nHOPPER3=0\r\n"), std::string::npos);
+  // The message about the RAM file waits.
+  EXPECT_FALSE(p.waitForFinished(300));
+  ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
+  ASSERT_TRUE(ProgramEnds(p, 15000));
+  // Ended by the signal itself, as an uncaught one ends a program.
+  EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+  EXPECT_EQ(ReadBytes(folder / "GAME.ram"), std::vector<uint8_t>(kRamImageSize, 0));
+}
+
+// Two copies of the program on one game: the second is refused, whatever
+// path it takes to the same file, and neither loads nor writes anything; the
+// first saves as usual. A copy that died leaves nothing that blocks the next.
+TEST(ProgramTwoCopiesTest, SecondCopyOnTheSameGameIsRefusedAndWritesNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path folder = dir.path().toStdString();
+  ASSERT_TRUE(std::filesystem::create_directory(folder / "game"));
+  std::filesystem::create_directory_symlink(folder / "game", folder / "alias");
+  const auto game = WriteTestGame(folder / "game", LampsProgram());
+  const QString gameName = QString::fromStdString(game.string());
+  const QString aliasName = QString::fromStdString((folder / "alias" / "GAME.QOR").string());
+
+  QProcess first;
+  ASSERT_TRUE(StartProgramReady(first, dir.path(), dir.filePath(QStringLiteral("first.txt")), {{"KORV_TEST_GAME", gameName}}));
+  const std::vector<uint8_t> gameBefore = ReadBytes(game);
+  const TProgramRun second =
+      RunProgram(QStringLiteral("offscreen"), dir.path(), {{"KORV_TEST_GAME", aliasName}, {"KORV_TEST_QUIT_MS", "300"}});
+  ASSERT_TRUE(second.finished);
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(second.Lines(QStringLiteral("message ")),
+            QStringList{QStringLiteral("message \"Cannot Open Game\" \"%1 is open in another copy of the program\" exclamation")
+                            .arg(aliasName)});
+  EXPECT_TRUE(second.Has(QStringLiteral("program_loaded 0")));
+  EXPECT_EQ(ReadBytes(game), gameBefore);
+  EXPECT_FALSE(std::filesystem::exists(folder / "game" / "GAME.ram"));
+
+  ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+  ASSERT_TRUE(ProgramEnds(first, 15000));
+  EXPECT_EQ(ReadBytes(folder / "game" / "GAME.ram").size(), kRamImageSize);
+
+  QProcess killed;
+  ASSERT_TRUE(StartProgramReady(killed, dir.path(), dir.filePath(QStringLiteral("killed.txt")), {{"KORV_TEST_GAME", gameName}}));
+  killed.kill();
+  ASSERT_TRUE(killed.waitForFinished(5000));
+  const TProgramRun next =
+      RunProgram(QStringLiteral("offscreen"), dir.path(), {{"KORV_TEST_GAME", aliasName}, {"KORV_TEST_QUIT_MS", "300"}});
+  ASSERT_TRUE(next.finished);
+  EXPECT_TRUE(next.Lines(QStringLiteral("message ")).isEmpty()) << next.report.join('\n').toStdString();
+  EXPECT_TRUE(next.Has(QStringLiteral("program_loaded 1")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, ProgramGameTest, ::testing::ValuesIn(ProgramPlatforms()));

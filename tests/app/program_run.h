@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -77,6 +79,38 @@ inline TProgramRun RunProgram(const QString& platform, const QString& workDir,
   QFile f(report);
   if (f.open(QIODevice::ReadOnly)) run.report = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
   return run;
+}
+
+// Starts korv offscreen in workDir, with the ready hook (app/testhooks.h) and
+// the extra environment given, and waits until it is ready: its main window
+// shown and the game given loaded. Returns false, the process ended, when it
+// did not get there within timeoutMs. An empty report shows real message
+// boxes, which wait for a click.
+inline bool StartProgramReady(QProcess& p, const QString& workDir, const QString& report,
+                              std::map<QString, QString> env, int timeoutMs = 60000) {
+  const QString ready = QDir(workDir).filePath(QStringLiteral("ready.%1").arg(reinterpret_cast<quintptr>(&p)));
+  QFile::remove(ready);
+  env[QStringLiteral("KORV_TEST_READY")] = ready;
+  p.setProcessEnvironment(ProgramEnvironment(QStringLiteral("offscreen"), report, env));
+  p.setWorkingDirectory(workDir);
+  p.start(QStringLiteral(KORV_PROGRAM), {});
+  if (!p.waitForStarted(10000)) return false;
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFileInfo::exists(ready) && p.state() == QProcess::Running && waited.elapsed() < timeoutMs) p.waitForFinished(20);
+  if (QFileInfo::exists(ready)) return true;
+  p.kill();
+  p.waitForFinished(5000);
+  return false;
+}
+
+// Waits for a started program to end; ends it and returns false when it has
+// not within timeoutMs.
+inline bool ProgramEnds(QProcess& p, int timeoutMs) {
+  if (p.waitForFinished(timeoutMs)) return true;
+  p.kill();
+  p.waitForFinished(5000);
+  return false;
 }
 
 // The platforms the program runs on in these tests.
