@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 
+#include "exceptions.h"
 #include "qor.h"
 #include "stream.h"
 
@@ -200,7 +201,11 @@ std::string LoadSoundRomImage(const std::vector<uint8_t>& image, const std::stri
 
 std::string LoadSoundRom(const std::string& fileName, const TSoundLoadProgress& progress) {
   TMemoryStream file;
-  file.LoadFromFile(QString::fromLocal8Bit(fileName.c_str()));
+  try {
+    file.LoadFromFile(QString::fromLocal8Bit(fileName.c_str()), kMaxSoundRomSize, "Sound ROM");
+  } catch (const EFileTooLarge& e) {
+    return e.Message().toStdString();
+  }
   return LoadSoundRomImage(file.Data(), fileName, progress);
 }
 

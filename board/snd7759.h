@@ -29,6 +29,9 @@ inline constexpr int kSampleMapSize = kSoundBanks * kBankSamples;  // 512
 inline constexpr int kSampleSlots = 256;                           // global indices 1-255
 inline constexpr uint32_t kSampleRate = 8000;
 inline constexpr uint8_t kSoundBankMarker[4] = {0x5A, 0xA5, 0x69, 0x55};
+// The largest file taken as a sound ROM: far above the four banks, so an
+// image padded to the size of a larger EPROM still loads.
+inline constexpr int64_t kMaxSoundRomSize = int64_t(16) << 20;
 // A sample shorter than this many PCM values gets a buffer twice its length,
 // the second half silent.
 inline constexpr int32_t kShortSampleValues = 512;
@@ -86,7 +89,8 @@ std::string LoadSoundRomImage(const std::vector<uint8_t>& image, const std::stri
                               const TSoundLoadProgress& progress = {});
 // Reads the file and loads it as above. Raises EFOpenError when the file
 // cannot be opened (a folder included) and EReadError when it cannot be read
-// whole.
+// whole. A file larger than kMaxSoundRomSize is refused before anything is
+// read: the tables stay as they were and the message gives its size.
 std::string LoadSoundRom(const std::string& fileName, const TSoundLoadProgress& progress = {});
 
 // ---- playback ----------------------------------------------------------------------

@@ -108,7 +108,9 @@ void TLayoutReader::ReadSection(T* (&table)[N], int32_t count, int32_t& filed, v
 void TLayoutReader::Read(const QString& fileName) {
   TLayoutTables& tables = LayoutTables;
   auto file = std::make_unique<TMemoryStream>();
-  file->LoadFromFile(fileName);
+  // No layout is larger than a container may unpack to: a larger file is
+  // refused before it is read.
+  file->LoadFromFile(fileName, kMaxLayoutSize, "Layout file");
   Descramble(file->Data());
 
   // The container test: a plain layout's first reserved header integer is 0.

@@ -16,7 +16,8 @@ class TFruitWorkspace;
 
 inline constexpr int kLayoutHeaderSize = 668;
 inline constexpr int kContainerTestOffset = 636;
-// The largest layout a container may unpack to.
+// The largest layout a container may unpack to, and the largest layout file
+// that is read at all.
 inline constexpr int64_t kMaxLayoutSize = int64_t(256) << 20;
 
 // Where the read shows its progress: the progress window's status label and

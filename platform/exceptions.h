@@ -38,6 +38,8 @@ KORV_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 KORV_DECLARE_EXCEPTION(EWriteError, EStreamError);
 KORV_DECLARE_EXCEPTION(EFilerError, EStreamError);
 KORV_DECLARE_EXCEPTION(EReadError, EFilerError);
+// A file far larger than any of its kind, refused before it is read.
+KORV_DECLARE_EXCEPTION(EFileTooLarge, EReadError);
 KORV_DECLARE_EXCEPTION(EClassNotFound, EFilerError);
 KORV_DECLARE_EXCEPTION(EComponentError, Exception);
 KORV_DECLARE_EXCEPTION(EInvalidGraphic, Exception);

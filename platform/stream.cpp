@@ -69,8 +69,15 @@ int64_t TMemoryStream::Seek(int64_t offset, int origin) {
 }
 
 void TMemoryStream::LoadFromFile(const QString& fileName) {
+  LoadFromFile(fileName, INT64_MAX, nullptr);
+}
+
+void TMemoryStream::LoadFromFile(const QString& fileName, int64_t maxSize, const char* kind) {
   TFileStream file(fileName, TFileStream::fmOpenRead);
   const int64_t size = file.Size();
+  if (size > maxSize)
+    throw EFileTooLarge(
+        QString("%1 %2 is too large: %3 bytes (at most %4)").arg(QString::fromLatin1(kind), fileName).arg(size).arg(maxSize));
   data_.resize(static_cast<size_t>(size));
   pos_ = 0;
   int64_t done = 0;

@@ -44,6 +44,10 @@ class TMemoryStream : public TStream {
   std::vector<uint8_t>& Data() { return data_; }
   void Clear() { data_.clear(); pos_ = 0; }
   void LoadFromFile(const QString& fileName);  // EFOpenError / EReadError
+  // The same for a file whose kind is never larger than maxSize bytes: a
+  // larger one is refused from its size, before anything is read, with
+  // EFileTooLarge "<kind> <name> is too large: <size> bytes (at most <maxSize>)".
+  void LoadFromFile(const QString& fileName, int64_t maxSize, const char* kind);
 
  private:
   std::vector<uint8_t> data_;

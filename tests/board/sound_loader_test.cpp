@@ -2,12 +2,14 @@
 // files it must refuse part-way without reading outside them.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "exceptions.h"
 #include "sound_fixture.h"
+#include "sparse_file.h"
 
 namespace {
 
@@ -214,6 +216,44 @@ TEST_F(SoundTest, FileErrorsRaiseTheStreamErrors) {
     }
     EXPECT_EQ(TotalSamples, -1);  // nothing was loaded
   }
+}
+
+// A file far larger than a sound ROM can be is refused from its size alone,
+// before anything is read, and the samples loaded before stay; a ROM padded
+// to the size of a larger EPROM loads as the ROM it holds.
+TEST_F(SoundTest, FilesFarTooLargeAreRefusedUnread) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const TTestSample a = MakeSample(64);
+  const std::vector<uint8_t> rom = BuildSoundRom({MakeBank({a})});
+  const int64_t peak = PeakResidentBytes();
+  struct Case {
+    const char* name;
+    int64_t size;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"PADDED.SND", int64_t(2) << 20, true},
+      {"ATCAP.SND", kMaxSoundRomSize, true},
+      {"OVER.SND", kMaxSoundRomSize + 1, false},
+      {"HUGE.SND", int64_t(3) << 30, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = dir.filePath(c.name).toStdString();
+    MakeSparseFile(name, c.size, rom);
+    const std::string problem = LoadSoundRom(name);
+    if (c.loads) {
+      EXPECT_EQ(problem, "");
+      EXPECT_EQ(SoundFileName, name);
+    } else {
+      EXPECT_EQ(problem, "Sound ROM " + name + " is too large: " + std::to_string(c.size) + " bytes (at most 16777216)");
+      EXPECT_EQ(SoundFileName, dir.filePath("ATCAP.SND").toStdString());
+    }
+    EXPECT_EQ(TotalSamples, 2);
+    ExpectLoaded(1, a);
+  }
+  EXPECT_LT(PeakResidentBytes() - peak, int64_t(256) << 20);
 }
 
 // Samples that name one stream share its single decoded buffer: a file whose

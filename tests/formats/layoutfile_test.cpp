@@ -14,6 +14,7 @@
 #include "msgbox.h"
 #include "qorreel.h"
 #include "qt_test_app.h"
+#include "sparse_file.h"
 #include "stdctrls.h"
 
 #include <QDir>
@@ -291,6 +292,28 @@ TEST_F(LayoutFile, HugeSizesStayWithinABudgetOrAreRefused) {
     EXPECT_LE(bytes, kBudget);
     delete fresh;
   }
+}
+
+// A file larger than any layout can be is refused from its size alone,
+// before anything is read: here a real layout followed by gigabytes of
+// nothing, which a reader that took it in would load.
+TEST_F(LayoutFile, FilesFarTooLargeAreRefusedUnread) {
+  std::vector<uint8_t> layout = WriteLayout(TLayoutDescription{});
+  Descramble(layout);
+  const int64_t peak = PeakResidentBytes();
+  const std::pair<const char*, int64_t> files[] = {{"over.lay", kMaxLayoutSize + 1}, {"huge.lay", int64_t(5) << 29}};
+  for (const auto& [name, size] : files) {
+    SCOPED_TRACE(name);
+    const QString file = dir_.filePath(name);
+    MakeSparseFile(file.toStdString(), size, layout);
+    messages.clear();
+    EXPECT_FALSE(LoadLayoutFile(file, target));
+    EXPECT_EQ(messages, std::vector<QString>{QString("EFileTooLargeLayout file %1 is too large: %2 bytes (at most 268435456)")
+                                                 .arg(file)
+                                                 .arg(size)});
+  }
+  EXPECT_EQ(wired, 0);
+  EXPECT_LT(PeakResidentBytes() - peak, int64_t(256) << 20);
 }
 
 // Layouts of each size class, written and read back, plain and compressed:
