@@ -203,15 +203,15 @@ TEST(ComponentStream, ErrorsCarryTheSystemTexts) {
        "EReadError", "Error reading Lamp1.Font.Name: Stream read error"},
       {"wider than any screen",
        [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Width").Int(kMaxControlSide + 1).End().End(); },
-       "EReadError", "Error reading Lamp1.Width: Invalid property value"},
+       "EReadError", "Error reading Lamp1.Width: A side of 8193 pixels is larger than the limit of 8192"},
       {"taller than any screen",
        [](TStreamBuilder& b) { b.Begin("TQORReel", "Reel1").Prop("Height").Int(30000).End().End(); },
-       "EReadError", "Error reading Reel1.Height: Invalid property value", "TQORReel"},
+       "EReadError", "Error reading Reel1.Height: A side of 30000 pixels is larger than the limit of 8192", "TQORReel"},
       {"smallest size larger than any screen",
        [](TStreamBuilder& b) {
          b.Begin("TDsFancyButton", "B1").Prop("Constraints.MinWidth").Int(30000).End().End();
        },
-       "EReadError", "Error reading B1.Constraints.MinWidth: Invalid property value", "TDsFancyButton"},
+       "EReadError", "Error reading B1.Constraints.MinWidth: A side of 30000 pixels is larger than the limit of 8192", "TDsFancyButton"},
       {"bitmap data not binary",
        [](TStreamBuilder& b) { b.Begin("TFruitLamp", "Lamp1").Prop("OffImage.Data").String("BM").End().End(); },
        "EReadError", "Error reading Lamp1.OffImage.Data: Invalid property value", "TFruitLamp"},
