@@ -7,6 +7,7 @@
 #include "fruitlamp.h"
 #include "fruitled.h"
 #include "layoutwriter.h"
+#include "membudget.h"
 #include "odometer.h"
 #include "qorreel.h"
 #include "qt_test_app.h"
@@ -443,11 +444,25 @@ TEST(BitmapReader, SizesHeadersAndBudgets) {
     bmp[18] = 0xFF, bmp[19] = 0xFF, bmp[20] = 0xFF, bmp[21] = 0x00;
     bmp[22] = 0xFF, bmp[23] = 0xFF, bmp[24] = 0x00;
     TMemoryStream s(bmp);
-    EXPECT_THROW(ReadBitmap(s, int64_t(bmp.size())), EInvalidGraphic);
+    try {
+      ReadBitmap(s, int64_t(bmp.size()));
+      ADD_FAILURE() << "read";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), "Bitmap of 16777215 x 65535 pixels is larger than the limit of 16777216 pixels");
+    }
     std::vector<uint8_t> table = EncodeBmp(Picture(2, 2, 0));
     table[46] = 0xFF, table[47] = 0xFF, table[48] = 0xFF, table[49] = 0x7F;
     TMemoryStream t(table);
     EXPECT_THROW(ReadBitmap(t, int64_t(table.size())), EReadError);
+  }
+  {  // a memory budget in force takes each picture's pixels, and refuses the one that does not fit
+    const std::vector<uint8_t> bmp = EncodeBmp(Picture(16, 16, 0));
+    TMemoryBudget budget(2000, "test");
+    TMemoryStream first(bmp), second(bmp);
+    EXPECT_EQ(ReadBitmap(first, int64_t(bmp.size())).size(), QSize(16, 16));
+    EXPECT_EQ(budget.Used(), 16 * 16 * 4);
+    EXPECT_THROW(ReadBitmap(second, int64_t(bmp.size())), EOutOfResources);
+    EXPECT_EQ(budget.Used(), 16 * 16 * 4);
   }
   TMemoryStream empty;
   EXPECT_TRUE(ReadBitmap(empty, 0).isNull());

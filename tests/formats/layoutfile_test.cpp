@@ -175,6 +175,10 @@ TEST_F(LayoutFile, FaultsAreReportedAndNothingOverrunsATable) {
   tooMany[20] = 0x2D, tooMany[21] = 0x01;  // 301 colour lamps
   std::vector<uint8_t> container = WriteLayout(TLayoutDescription{});
   container[636] = 1;  // says it is a container, of no known module
+  std::vector<uint8_t> huge = WriteLayout(TLayoutDescription{});
+  huge.resize(size_t(kMaxLayoutSize) + 1);  // a layout one byte past what a container may unpack to
+  const std::vector<uint8_t> bomb = CompressLayout(huge);
+  huge = {};
 
   struct Case {
     const char* what;
@@ -189,6 +193,8 @@ TEST_F(LayoutFile, FaultsAreReportedAndNothingOverrunsATable) {
        "EReadErrorStream read error", 0},
       {"counts past a table", SaveBytes(tooMany, "many.lay"), "EReadErrorInvalid stream format", 0},
       {"unknown container", SaveBytes(container, "box.lay"), "EReadErrorInvalid stream format", 0},
+      {"container past its cap", SaveBytes(bomb, "bomb.lay"),
+       "EReadErrorThe layout unpacks to more than its limit of 268435456 bytes", 0},
       {"component stream cut short", SaveBytes(cut, "cut.lay"), nullptr, 3},
   };
   QFile("layout.$$$").open(QIODevice::WriteOnly);
