@@ -238,7 +238,10 @@ void TLayoutReader::Read(const QString& fileName) {
       reel->SetWlThickness(0);
       reel->SetBordWidth(0);
       reel->SetOffset(0);
-      if (t_.ReelMask) reel->LampMask() = t_.ReelMask->copy();
+      if (t_.ReelMask) {
+        TMemoryBudget::Charge(t_.ReelMask->sizeInBytes());
+        reel->LampMask() = t_.ReelMask->copy();
+      }
     }
   }
 
