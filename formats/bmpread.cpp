@@ -1,6 +1,7 @@
 #include "bmpread.h"
 
 #include "exceptions.h"
+#include "membudget.h"
 #include "stream.h"
 
 #include <algorithm>
@@ -167,12 +168,18 @@ QImage ReadBitmap(TStream& stream, int64_t budget) {
   in.Read(pixels.data(), count);
 
   if (w <= 0 || h <= 0) return QImage();
-  if (w > 32767 || h > 32767 || w * h > kMaxBitmapPixels) NotValid();
+  if (w > 32767 || h > 32767 || w * h > kMaxBitmapPixels) {
+    throw EInvalidGraphic(QString("Bitmap of %1 x %2 pixels is larger than the limit of %3 pixels")
+                              .arg(w)
+                              .arg(h)
+                              .arg(kMaxBitmapPixels));
+  }
   const bool runLength = (compression == 1 && bitCount == 8) || (compression == 2 && bitCount == 4);
   // The pixels the bytes can hold: whole rows as stored, or for run-length
   // data at most 255 pixels for every two bytes.
   const int64_t held = runLength ? count / 2 * 255 : rowSize > 0 ? (count + rowSize - 1) / rowSize * w : 0;
   if (w * h > 2 * held + kPaddingAllowance) NotValid();
+  TMemoryBudget::Charge(w * h * 4);
   QImage image(int(w), int(h), QImage::Format_RGB32);
   if (image.isNull()) throw EOutOfResources("Out of system resources");
   image.fill(Qt::black);

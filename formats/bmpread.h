@@ -18,9 +18,12 @@ class TStream;
 inline constexpr int64_t kMaxBitmapPixels = int64_t(1) << 24;
 
 // Reads one BMP from the stream's position, using at most budget bytes, and
+// charges its pixels to the memory budget in force (membudget.h), and
 // leaves the stream directly after its pixel bytes. A budget of 0 reads
 // nothing and gives an empty picture. Raises EInvalidGraphic "Bitmap image is
-// not valid" and EReadError "Stream read error".
+// not valid" (or, for a picture over the size limit, a message naming its
+// size and the limit), EReadError "Stream read error" and the budget's
+// EOutOfResources.
 QImage ReadBitmap(TStream& stream, int64_t budget);
 
 // Loads a bitmap straight from a stream: the budget is the rest of the stream.

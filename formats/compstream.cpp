@@ -276,6 +276,8 @@ void TReader::ReadProperty(void* object, const TPublishedClass& cls, QObject* co
   const std::string path = Str();
   try {
     ApplyProperty(path, object, cls, component);
+  } catch (const EOutOfResources&) {
+    throw;  // a memory budget's refusal names its own place
   } catch (const Exception& e) {
     throw EReadError("Error reading " + errorName + "." + FromAnsi(path) + ": " + e.Message());
   }

@@ -13,6 +13,7 @@
 #include "fruitworkspace.h"
 #include "gamestate.h"
 #include "layouttables.h"
+#include "membudget.h"
 #include "msgbox.h"
 #include "published.h"
 #include "qorreel.h"
@@ -80,13 +81,35 @@ class TLayoutReader {
   // failed read leaves none of them lit.
   template <class T, size_t N>
   void ReadSection(T* (&table)[N], int32_t count, int32_t& filed, void (*off)(T&) = nullptr);
-  void ReadComponent(QWidget* component) { ReadComponentStream(*layout_, component); }
+  // Reads a component's stream, its pictures charged to the budget in its
+  // name, then charges the surface and paint picture it will draw with.
+  void ReadComponent(QWidget* component, const QString& place);
 
   const TLayoutTarget& t_;
   std::unique_ptr<TMemoryStream> layout_;
   int32_t filed_[8] = {};  // reels, labels, check boxes, colour lamps, images, LEDs, buttons, image lamps
   bool headerRead_ = false;
+  TMemoryBudget budget_{kLayoutMemoryBudget, "layout"};
 };
+
+// What each section's components are called in a refusal while they have no name.
+template <class T> const char* KindName();
+template <> const char* KindName<TLabel>() { return "label"; }
+template <> const char* KindName<TCheckBox>() { return "check box"; }
+template <> const char* KindName<TColorLamp>() { return "colour lamp"; }
+template <> const char* KindName<TImage>() { return "image"; }
+template <> const char* KindName<TFruitLED>() { return "LED digit"; }
+template <> const char* KindName<TDsFancyButton>() { return "push button"; }
+template <> const char* KindName<TFruitLamp>() { return "image lamp"; }
+
+void TLayoutReader::ReadComponent(QWidget* component, const QString& place) {
+  budget_.At(component, place);
+  ReadComponentStream(*layout_, component);
+  if (auto* drawn = qobject_cast<TGraphicControl*>(component)) {
+    const QSize s = drawn->SurfaceSize();
+    TMemoryBudget::Charge(2 * int64_t(s.width()) * s.height() * 4);
+  }
+}
 
 template <class T, size_t N>
 void TLayoutReader::ReadSection(T* (&table)[N], int32_t count, int32_t& filed, void (*off)(T&)) {
@@ -96,7 +119,7 @@ void TLayoutReader::ReadSection(T* (&table)[N], int32_t count, int32_t& filed, v
     table[i] = c;
     filed = i + 1;
     try {
-      ReadComponent(c);
+      ReadComponent(c, QString("%1 %2").arg(KindName<T>()).arg(i + 1));
     } catch (...) {
       if (off) off(*c);  // nor the one whose stream failed
       throw;
@@ -122,14 +145,17 @@ void TLayoutReader::Read(const QString& fileName) {
     [[maybe_unused]] const int64_t packedSize = file->Size();
     auto unpacked = std::make_unique<TCappedMemoryStream>();
     file->SetPosition(0);
-    bool unpackedWhole = false;
+    bool unpackedWhole = false, overCap = false;
 #ifdef KORV_HAVE_POWERARC
-    unpackedWhole = PowerArcDecompress(*file, *unpacked, [this, packedSize](int32_t current) {
-      Position(packedSize > 0 ? int(int64_t(current) * 100 / packedSize) : 0);
-    });
+    unpackedWhole = PowerArcDecompress(
+        *file, *unpacked,
+        [this, packedSize](int32_t current) { Position(packedSize > 0 ? int(int64_t(current) * 100 / packedSize) : 0); },
+        &overCap);
 #endif
     // A container that no module reads, or that fails to unpack, is reported
     // rather than read on from whatever it gave.
+    if (!unpackedWhole && overCap)
+      throw EReadError(QString("The layout unpacks to more than its limit of %1 bytes").arg(kMaxLayoutSize));
     if (!unpackedWhole) NotALayout();
     layout_ = std::move(unpacked);
   } else {
@@ -167,7 +193,12 @@ void TLayoutReader::Read(const QString& fileName) {
   int32_t bounds[4];  // Width, Height, Top, Left
   for (int32_t& b : bounds) b = ReadInt(*layout_);
   // A window larger than any screen is no layout's; refused before it is made.
-  if (bounds[0] > kMaxControlSide || bounds[1] > kMaxControlSide) NotALayout();
+  if (bounds[0] > kMaxControlSide || bounds[1] > kMaxControlSide) {
+    throw EReadError(QString("A window of %1 x %2 pixels is larger than the limit of %3 x %3")
+                         .arg(bounds[0])
+                         .arg(bounds[1])
+                         .arg(kMaxControlSide));
+  }
   if (t_.Window) {
     // The window's outer bounds, each applied in the order it is stored.
     SetFormWidth(t_.Window, bounds[0]);
@@ -181,6 +212,7 @@ void TLayoutReader::Read(const QString& fileName) {
   Progress();
 
   if (hasBackdrop) {
+    budget_.At("the backdrop");
     LoadBitmapFromStream(*layout_, t_.Workspace->Background());
     t_.Workspace->Invalidate();
   }
@@ -189,7 +221,7 @@ void TLayoutReader::Read(const QString& fileName) {
   if (hasDisplay) {
     auto* alpha = new TFruitAlpha(t_.Workspace);
     tables.Alpha = alpha;
-    ReadComponent(alpha);
+    ReadComponent(alpha, "the display");
   }
 
   for (int32_t i = 0; i < reels; ++i) {
@@ -197,7 +229,7 @@ void TLayoutReader::Read(const QString& fileName) {
     auto* reel = new TQORReel(t_.Workspace);
     tables.Reels[i] = reel;
     filed_[0] = i + 1;
-    ReadComponent(reel);
+    ReadComponent(reel, QString("reel %1").arg(i + 1));
     if (plain) {
       // A plain layout's reels take the settings of the program's own reels.
       reel->SetLamped(true);
@@ -208,20 +240,26 @@ void TLayoutReader::Read(const QString& fileName) {
       reel->SetWlThickness(0);
       reel->SetBordWidth(0);
       reel->SetOffset(0);
-      if (t_.ReelMask) reel->LampMask() = t_.ReelMask->copy();
+      if (t_.ReelMask) {
+        TMemoryBudget::Charge(t_.ReelMask->sizeInBytes());
+        reel->LampMask() = t_.ReelMask->copy();
+      }
     }
   }
 
   for (int32_t r = 0; r < reels; ++r) {
     TQORReel* reel = tables.Reels[r];
+    const QString name = reel->objectName().isEmpty() ? QString("reel %1").arg(r + 1) : reel->objectName();
     for (int i = 0; i < 24; ++i) {
       if (!flags[r][i]) continue;
       Progress();
+      budget_.At(QString("symbol %1 of %2").arg(i + 1).arg(name));
       QImage bitmap;
       LoadBitmapFromStream(*layout_, bitmap);
       ReelImages[r][i] = bitmap;
       reel->SetReelImage(i + 1, &bitmap);
     }
+    budget_.At(name);
     reel->ComposeImages();
     reel->Repaint();
   }

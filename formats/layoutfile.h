@@ -19,6 +19,11 @@ inline constexpr int kContainerTestOffset = 636;
 // The largest layout a container may unpack to, and the largest layout file
 // that is read at all.
 inline constexpr int64_t kMaxLayoutSize = int64_t(256) << 20;
+// The memory a layout's pictures may take together: every decoded picture
+// (backdrop, reel symbols and composed reel pictures, lamp and button
+// pictures) and every drawn component's surface and paint picture, at the
+// size its window can show. Far above any real layout.
+inline constexpr int64_t kLayoutMemoryBudget = int64_t(256) << 20;
 
 // Where the read shows its progress: the progress window's status label and
 // current-step bar (0-100). Each call repaints at once. Either may be empty.
@@ -43,5 +48,7 @@ extern QImage ReelImages[6][24];
 // Reads the layout file into components on the workspace and files them and
 // the header's counts in LayoutTables. Every failure is shown in a message box
 // (exception class name followed by its message) and ends the read; what was
-// read before it stays. Returns true when the read completed.
+// read before it stays. A layout whose pictures would pass the memory budget
+// is refused before the picture that would pass it is made. Returns true when
+// the read completed.
 bool LoadLayoutFile(const QString& fileName, const TLayoutTarget& target);

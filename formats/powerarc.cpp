@@ -68,12 +68,14 @@ class TCappedWriter : public TStream {
   TCappedWriter(TStream& dest, int64_t room) : dest_(dest), room_(room) {}
   int32_t Read(void*, int32_t) override { return 0; }
   int32_t Write(const void* buffer, int32_t count) override {
+    if (count > room_) overflowed = true;
     if (count <= 0 || count > room_) return 0;
     const int32_t n = dest_.Write(buffer, count);
     room_ -= std::max(n, 0);
     return n;
   }
   int64_t Seek(int64_t offset, int origin) override { return dest_.Seek(offset, origin); }
+  bool overflowed = false;  // a write was refused for passing the cap
 
  private:
   TStream& dest_;
@@ -168,7 +170,8 @@ void PowerArcShutdown() {
   iVozevIRAZ = iVazovEDO = iVorivIVA = -1;
 }
 
-bool PowerArcDecompress(TStream& source, TStream& dest, const TProgressCallback& onProgress) {
+bool PowerArcDecompress(TStream& source, TStream& dest, const TProgressCallback& onProgress, bool* overCap) {
+  if (overCap) *overCap = false;
   try {
     RegisterBuiltIn();
     char id[POWERARC_MODULE_ID_SIZE];
@@ -176,7 +179,14 @@ bool PowerArcDecompress(TStream& source, TStream& dest, const TProgressCallback&
     for (const TPowerArcModule& module : PowerArcModules) {
       if (!SameId(*module.Info, id)) continue;
       TCappedWriter capped(dest, PowerArcMaxDecodedSize);
-      return Decode(module, source, capped, onProgress);
+      try {
+        const bool whole = Decode(module, source, capped, onProgress);
+        if (overCap) *overCap = capped.overflowed;
+        return whole;
+      } catch (...) {
+        if (overCap) *overCap = capped.overflowed;
+        throw;
+      }
     }
   } catch (...) {
     // Every failure, of a module or of either stream, is the caller's False.

@@ -58,5 +58,7 @@ void PowerArcShutdown();
 // True when a registered module with the container's ID decoded all of it;
 // False for an unknown ID, damaged or cut-short data, output beyond
 // PowerArcMaxDecodedSize, or a fault of either stream. Never raises. What was
-// written to Dest before a failure stays there.
-bool PowerArcDecompress(TStream& source, TStream& dest, const TProgressCallback& onProgress);
+// written to Dest before a failure stays there. overCap, when given, says
+// whether the decoding failed because its output would pass the cap.
+bool PowerArcDecompress(TStream& source, TStream& dest, const TProgressCallback& onProgress,
+                        bool* overCap = nullptr);

@@ -9,7 +9,7 @@ void CopyBackdrop(const QWidget* lamp, QImage& bitmap) {
   const auto* workspace = qobject_cast<const TFruitWorkspace*>(lamp->parentWidget());
   if (!workspace) return;
   const QRect g = lamp->geometry();
-  TCanvas(bitmap).CopyRect({0, 0, bitmap.width(), bitmap.height()}, workspace->Background(),
+  TCanvas(bitmap).CopyRect({0, 0, g.width(), g.height()}, workspace->Background(),
                            {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
 }
 
@@ -63,7 +63,7 @@ void TColorLamp::DoChange() {
 }
 
 void TColorLamp::Paint() {
-  QImage bitmap = NewBitmap(Width(), Height());
+  QImage bitmap = NewBitmap(SurfaceSize().width(), SurfaceSize().height());
   if (bitmap.isNull()) return;
   {
     TCanvas c(bitmap);

@@ -40,7 +40,7 @@ void TFruitLamp::DoChange() {
 }
 
 void TFruitLamp::Paint() {
-  QImage bitmap = NewBitmap(Width(), Height());
+  QImage bitmap = NewBitmap(SurfaceSize().width(), SurfaceSize().height());
   if (bitmap.isNull()) return;
   if (transparent_) CopyBackdrop(this, bitmap);
   const QImage* image = nullptr;

@@ -170,7 +170,8 @@ const TPublishedClass kBrushClass{"TBrush", nullptr, kBrushProperties};
 // A control's side as a layout stores it. No screen shows a larger one, so
 // it is not a valid value (and every picture drawn for it would be huge).
 static int Side(int64_t v) {
-  if (v > kMaxControlSide) throw EReadError("Invalid property value");
+  if (v > kMaxControlSide)
+    throw EReadError(QString("A side of %1 pixels is larger than the limit of %2").arg(v).arg(kMaxControlSide));
   return int(std::max<int64_t>(v, 0));
 }
 

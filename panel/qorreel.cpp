@@ -1,5 +1,6 @@
 #include "qorreel.h"
 
+#include "membudget.h"
 #include "published.h"
 
 #include <algorithm>
@@ -188,14 +189,23 @@ int TQORReel::CompositionSteps() const {
 }
 
 void TQORReel::ComposeImages() {
-  composedScaled_ = ComposeSize() != QSize(Width(), Height());
+  const QSize size = ComposeSize();
+  composedScaled_ = size != QSize(Width(), Height());
+  // Each picture is charged to the memory budget in force at full depth
+  // before it is drawn, and keeps the charge for what its compact form holds.
+  const int64_t full = int64_t(size.width()) * size.height() * 4;
+  auto compose = [&](int position, int lampSet) {
+    TMemoryBudget::Charge(full);
+    QImage drawn;
+    DrawReel(position, lampSet, drawn);
+    QImage kept = Compact(drawn);
+    TMemoryBudget::Refund(full - kept.sizeInBytes());
+    return kept;
+  };
   for (int i = 0; i < ReelSteps; ++i) {
-    QImage off, on;
-    DrawReel(i, 0, off);
-    composed_[0][size_t(i)] = Compact(off);
+    composed_[0][size_t(i)] = compose(i, 0);
     if (lamped_) {
-      DrawReel(i, 1, on);
-      composed_[1][size_t(i)] = Compact(on);
+      composed_[1][size_t(i)] = compose(i, 1);
     } else {
       composed_[1][size_t(i)] = composed_[0][size_t(i)];  // unshaded: the same picture, shared
     }

@@ -79,7 +79,8 @@ class TQORReel : public TGraphicControl {
   const QImage& GetReelImage(int index) const;
 
   // Rebuilds the 96 window pictures from the symbols, the lamp mask, the dark
-  // level and the size; setters of these only repaint.
+  // level and the size; setters of these only repaint. Each picture is
+  // charged to the memory budget in force (membudget.h) before it is drawn.
   void ComposeImages();
   // Composes the window picture of a position index (0-47) with the lamps off
   // (lampSet 0) or on (1), at ComposeSize.

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -168,18 +170,22 @@ QList<QWidget*> ChildControls(const QWidget* parent) {
   return windowless + windowed;
 }
 
-namespace {
-
-// The pixels a control keeps for its picture: no more than its window can
-// show, however large the control is made. What lies beyond is never seen;
-// should the window grow, the next paint event finds the surface too small
-// and paints it afresh at the new size.
-QSize SurfaceSize(const QWidget* control) {
-  const QWidget* window = control->window();
-  return window == control ? control->size() : control->size().boundedTo(window->size());
+// The pixels a control keeps for its picture, and paints through: no more
+// than its window can show, however large the control is made. What can be
+// shown is the part from the control's corner to the window's far edges, the
+// window taken no larger than the screen's available area (nor than the
+// largest side a control may have). What lies beyond is never seen; should
+// the window grow or the control move, the next paint event finds the surface
+// of the wrong size and paints it afresh.
+QSize TGraphicControl::SurfaceSize() const {
+  constexpr int kMaxSide = 8192;
+  const QWidget* window = this->window();
+  if (window == this) return size();
+  QSize shown = window->size().boundedTo(QSize(kMaxSide, kMaxSide));
+  if (const QScreen* screen = window->screen()) shown = shown.boundedTo(screen->availableGeometry().size());
+  const QPoint at = mapTo(window, QPoint(0, 0));
+  return {std::clamp(shown.width() - at.x(), 0, width()), std::clamp(shown.height() - at.y(), 0, height())};
 }
-
-}  // namespace
 
 TGraphicControl::TGraphicControl(QWidget* parent) : TGraphicControl(parent, false) {}
 
@@ -192,7 +198,7 @@ TGraphicControl::TGraphicControl(QWidget* parent, bool windowed) : QWidget(paren
 TGraphicControl::~TGraphicControl() = default;
 
 TCanvas& TGraphicControl::Canvas() {
-  if (surface_.size() != SurfaceSize(this)) resizeEvent(nullptr);
+  if (surface_.size() != SurfaceSize()) resizeEvent(nullptr);
   if (!canvas_) canvas_.emplace(surface_);
   if (!inPaint_) update();
   return *canvas_;
@@ -204,7 +210,7 @@ void TGraphicControl::Invalidate() {
 }
 
 void TGraphicControl::Repaint() {
-  if (surface_.size() != SurfaceSize(this)) resizeEvent(nullptr);
+  if (surface_.size() != SurfaceSize()) resizeEvent(nullptr);
   dirty_ = false;
   RunPaint(ClientRect());
   update();
@@ -222,7 +228,7 @@ void TGraphicControl::RunPaint(const TRect& area) {
 }
 
 void TGraphicControl::paintEvent(QPaintEvent* e) {
-  if (surface_.size() != SurfaceSize(this)) resizeEvent(nullptr);
+  if (surface_.size() != SurfaceSize()) resizeEvent(nullptr);
   if (dirty_) {
     dirty_ = false;
     RunPaint(ClientRect());
@@ -235,7 +241,7 @@ void TGraphicControl::paintEvent(QPaintEvent* e) {
 }
 
 void TGraphicControl::resizeEvent(QResizeEvent*) {
-  const QSize size = SurfaceSize(this);
+  const QSize size = SurfaceSize();
   if (surface_.size() == size) return;
   // Keep what was drawn, the drawing state of the canvas and the parts to repaint.
   std::optional<TCanvas> old;

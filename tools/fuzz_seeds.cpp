@@ -44,6 +44,19 @@ int main(int argc, char** argv) {
   Write(bitmaps + "/backdrop.bmp", EncodeBmp(l.backdrop));
   Write(bitmaps + "/symbol.bmp", EncodeBmp(l.reelImages[0][0]));
   Write(bitmaps + "/layout.bin", WriteLayout(l));
+  // Pictures of 4096 x 4096 from few bytes: run-length rows of one colour,
+  // and a 1-bit picture with half its rows stored.
+  Write(bitmaps + "/oversized-rle8.bmp", RunLengthBmp(4096, 4096));
+  Write(bitmaps + "/oversized-onebit.bmp", OneBitBmp(4096, 4096, 2048));
+  // An image lamp with three such pictures.
+  for (size_t i = 0; i < classes.size(); ++i) {
+    if (std::string_view(classes[i]->className) != "TFruitLamp") continue;
+    TStreamBuilder lamp;
+    lamp.Begin("TFruitLamp", "Lamp1");
+    for (const char* picture : {"OffImage.Data", "OnImage1.Data", "OnImage2.Data"})
+      lamp.Prop(picture).Binary(BmpData(RunLengthBmp(4096, 4096)));
+    Write(components + "/oversized-TFruitLamp", Prefixed(uint8_t(i), lamp.End().End().bytes));
+  }
   if (argc < 4) return 0;
 
   // Whole layouts, kept small: an empty one, one component of each kind
@@ -64,7 +77,8 @@ int main(int argc, char** argv) {
     Write(layouts + "/" + name + "-packed", Prefixed(1, plain));
     Write(layouts + "/" + name + "-container", Prefixed(0, CompressLayout(plain)));
   }
+  // Compressed ones as they are stored: a container of few bytes.
   for (const TOversizedLayout& l : OversizedLayouts())
-    Write(layouts + "/oversized-" + l.name, Prefixed(l.compressed ? 1 : 0, l.bytes));
+    Write(layouts + "/oversized-" + l.name, Prefixed(0, l.compressed ? CompressLayout(l.bytes) : l.bytes));
   return 0;
 }

@@ -81,8 +81,44 @@ std::vector<uint8_t> ClaimingBmp(int32_t w, int32_t h) {
   return b.Byte(0x5A).bytes;
 }
 
+namespace {
+
+// File and info headers of an indexed picture with a two-colour palette
+// (black, then white) and `pixels` bytes of pixel data.
+TStreamBuilder IndexedBmpHeader(int32_t w, int32_t h, int bitCount, int compression, int32_t pixels) {
+  TStreamBuilder b;
+  b.Raw("BM").Int32(62 + pixels).Int32(0).Int32(62);
+  b.Int32(40).Int32(w).Int32(h).Byte(1).Byte(0).Byte(uint8_t(bitCount)).Byte(0);
+  b.Int32(compression).Int32(pixels).Int32(3780).Int32(3780).Int32(2).Int32(0);
+  return b.Int32(0).Int32(0x00FFFFFF);
+}
+
+}  // namespace
+
+std::vector<uint8_t> RunLengthBmp(int32_t w, int32_t h) {
+  TStreamBuilder runs;
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; x += 255) runs.Byte(uint8_t(std::min(255, w - x))).Byte(1);
+    runs.Byte(0).Byte(0);  // end of the row
+  }
+  runs.Byte(0).Byte(1);  // end of the picture
+  TStreamBuilder b = IndexedBmpHeader(w, h, 8, 1, int32_t(runs.bytes.size()));
+  b.bytes.insert(b.bytes.end(), runs.bytes.begin(), runs.bytes.end());
+  return b.bytes;
+}
+
+std::vector<uint8_t> OneBitBmp(int32_t w, int32_t h, int32_t storedRows) {
+  const int32_t row = (w + 31) / 32 * 4;
+  TStreamBuilder b = IndexedBmpHeader(w, h, 1, 0, row * storedRows);
+  b.bytes.resize(b.bytes.size() + size_t(row) * size_t(storedRows), 0xFF);
+  return b.bytes;
+}
+
 std::vector<uint8_t> BitmapData(const QImage& picture) {
-  std::vector<uint8_t> bmp = picture.isNull() ? std::vector<uint8_t>() : EncodeBmp(picture);
+  return BmpData(picture.isNull() ? std::vector<uint8_t>() : EncodeBmp(picture));
+}
+
+std::vector<uint8_t> BmpData(const std::vector<uint8_t>& bmp) {
   TStreamBuilder b;
   b.Int32(int32_t(bmp.size()));
   b.bytes.insert(b.bytes.end(), bmp.begin(), bmp.end());
@@ -380,5 +416,42 @@ std::vector<TOversizedLayout> OversizedLayouts() {
   h = {};
   h.bounds[0] = h.bounds[1] = 30000;
   out.push_back({"window", h.Bytes(), false});
+
+  // Pictures whose few bytes decode to 64 MB each: run-length rows of one
+  // colour, or half the rows of a 1-bit picture.
+  const std::vector<uint8_t> runs = RunLengthBmp(4096, 4096), bits = OneBitBmp(4096, 4096, 2048);
+  for (const auto& [name, symbol] : {std::pair{"rle-symbols", &runs}, std::pair{"onebit-symbols", &bits}}) {
+    h = {};
+    h.counts[0] = 1;
+    h.symbols[0].fill(true);
+    out.push_back({name, h.Bytes(), true});
+    append(out.back().bytes, reel(100, 150));
+    for (int i = 0; i < 24; ++i) append(out.back().bytes, *symbol);
+  }
+
+  h = {};
+  h.counts[4] = 10;
+  out.push_back({"image-lamps", h.Bytes(), true});
+  for (int i = 0; i < 10; ++i) {
+    TStreamBuilder lamp;
+    lamp.Begin("TFruitLamp", "Lamp" + std::to_string(i + 1));
+    lamp.Prop("Left").Int(70 * i).Prop("Width").Int(65).Prop("Height").Int(65);
+    for (const char* picture : {"OffImage.Data", "OnImage1.Data", "OnImage2.Data"})
+      lamp.Prop(picture).Binary(BmpData(runs));
+    append(out.back().bytes, lamp.End().End().bytes);
+  }
+
+  // Components at the side limit in a window at the limit: each keeps only
+  // what a screen can show of it.
+  h = {};
+  h.counts[3] = 10;
+  h.bounds[0] = h.bounds[1] = 8192;
+  out.push_back({"lamps-at-limit", h.Bytes(), true});
+  for (int i = 0; i < 10; ++i) {
+    auto* lamp = new TColorLamp(&parent);
+    lamp->setObjectName(QString("Lamp%1").arg(i + 1));
+    lamp->SetBounds(0, 0, 8192, 8192);
+    append(out.back().bytes, WriteComponentStream(lamp));
+  }
   return out;
 }

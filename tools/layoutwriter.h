@@ -41,8 +41,14 @@ std::vector<uint8_t> EncodeBmp(const QImage& picture);
 // A 24-bit BMP header that claims w x h pixels and an image size of one
 // byte, followed by that byte: a picture whose pixels never come.
 std::vector<uint8_t> ClaimingBmp(int32_t w, int32_t h);
+// An RLE8 picture of w x h pixels of one colour, in runs of 255.
+std::vector<uint8_t> RunLengthBmp(int32_t w, int32_t h);
+// A 1-bit picture of w x h pixels whose pixel bytes hold only its first
+// storedRows rows (all white).
+std::vector<uint8_t> OneBitBmp(int32_t w, int32_t h, int32_t storedRows);
 // Bitmap property data: 32-bit size, then the BMP.
 std::vector<uint8_t> BitmapData(const QImage& picture);
+std::vector<uint8_t> BmpData(const std::vector<uint8_t>& bmp);
 
 // The component stream of a live component: every published row its class
 // keeps whose value differs from the declared default (or, without one, from
@@ -80,7 +86,11 @@ std::vector<uint8_t> WriteLayout(const TLayoutDescription& layout);
 //   "pictures": a backdrop and the 24 symbols of a reel, each claiming 4096 x 4096;
 //   "symbols": six reels of 24 such symbols, compressed;
 //   "reel": one reel of 6000 x 6000 with two small symbols;
-//   "window": a window of 30000 x 30000.
+//   "window": a window of 30000 x 30000;
+//   "rle-symbols", "onebit-symbols": one reel of 24 symbols of 4096 x 4096
+//     in run-length or 1-bit pixels (64 MB each, from a few bytes), compressed;
+//   "image-lamps": ten image lamps with three such run-length pictures, compressed;
+//   "lamps-at-limit": ten colour lamps of 8192 x 8192 in a window of 8192 x 8192.
 struct TOversizedLayout {
   const char* name;
   std::vector<uint8_t> bytes;

@@ -7,6 +7,7 @@
 #include "fruitlamp.h"
 #include "fruitled.h"
 #include "layoutwriter.h"
+#include "membudget.h"
 #include "odometer.h"
 #include "qorreel.h"
 #include "qt_test_app.h"
@@ -203,15 +204,15 @@ TEST(ComponentStream, ErrorsCarryTheSystemTexts) {
        "EReadError", "Error reading Lamp1.Font.Name: Stream read error"},
       {"wider than any screen",
        [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Width").Int(kMaxControlSide + 1).End().End(); },
-       "EReadError", "Error reading Lamp1.Width: Invalid property value"},
+       "EReadError", "Error reading Lamp1.Width: A side of 8193 pixels is larger than the limit of 8192"},
       {"taller than any screen",
        [](TStreamBuilder& b) { b.Begin("TQORReel", "Reel1").Prop("Height").Int(30000).End().End(); },
-       "EReadError", "Error reading Reel1.Height: Invalid property value", "TQORReel"},
+       "EReadError", "Error reading Reel1.Height: A side of 30000 pixels is larger than the limit of 8192", "TQORReel"},
       {"smallest size larger than any screen",
        [](TStreamBuilder& b) {
          b.Begin("TDsFancyButton", "B1").Prop("Constraints.MinWidth").Int(30000).End().End();
        },
-       "EReadError", "Error reading B1.Constraints.MinWidth: Invalid property value", "TDsFancyButton"},
+       "EReadError", "Error reading B1.Constraints.MinWidth: A side of 30000 pixels is larger than the limit of 8192", "TDsFancyButton"},
       {"bitmap data not binary",
        [](TStreamBuilder& b) { b.Begin("TFruitLamp", "Lamp1").Prop("OffImage.Data").String("BM").End().End(); },
        "EReadError", "Error reading Lamp1.OffImage.Data: Invalid property value", "TFruitLamp"},
@@ -443,11 +444,25 @@ TEST(BitmapReader, SizesHeadersAndBudgets) {
     bmp[18] = 0xFF, bmp[19] = 0xFF, bmp[20] = 0xFF, bmp[21] = 0x00;
     bmp[22] = 0xFF, bmp[23] = 0xFF, bmp[24] = 0x00;
     TMemoryStream s(bmp);
-    EXPECT_THROW(ReadBitmap(s, int64_t(bmp.size())), EInvalidGraphic);
+    try {
+      ReadBitmap(s, int64_t(bmp.size()));
+      ADD_FAILURE() << "read";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), "Bitmap of 16777215 x 65535 pixels is larger than the limit of 16777216 pixels");
+    }
     std::vector<uint8_t> table = EncodeBmp(Picture(2, 2, 0));
     table[46] = 0xFF, table[47] = 0xFF, table[48] = 0xFF, table[49] = 0x7F;
     TMemoryStream t(table);
     EXPECT_THROW(ReadBitmap(t, int64_t(table.size())), EReadError);
+  }
+  {  // a memory budget in force takes each picture's pixels, and refuses the one that does not fit
+    const std::vector<uint8_t> bmp = EncodeBmp(Picture(16, 16, 0));
+    TMemoryBudget budget(2000, "test");
+    TMemoryStream first(bmp), second(bmp);
+    EXPECT_EQ(ReadBitmap(first, int64_t(bmp.size())).size(), QSize(16, 16));
+    EXPECT_EQ(budget.Used(), 16 * 16 * 4);
+    EXPECT_THROW(ReadBitmap(second, int64_t(bmp.size())), EOutOfResources);
+    EXPECT_EQ(budget.Used(), 16 * 16 * 4);
   }
   TMemoryStream empty;
   EXPECT_TRUE(ReadBitmap(empty, 0).isNull());

@@ -18,6 +18,7 @@
 #include "stdctrls.h"
 
 #include <QDir>
+#include <QScreen>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -175,6 +176,10 @@ TEST_F(LayoutFile, FaultsAreReportedAndNothingOverrunsATable) {
   tooMany[20] = 0x2D, tooMany[21] = 0x01;  // 301 colour lamps
   std::vector<uint8_t> container = WriteLayout(TLayoutDescription{});
   container[636] = 1;  // says it is a container, of no known module
+  std::vector<uint8_t> huge = WriteLayout(TLayoutDescription{});
+  huge.resize(size_t(kMaxLayoutSize) + 1);  // a layout one byte past what a container may unpack to
+  const std::vector<uint8_t> bomb = CompressLayout(huge);
+  huge = {};
 
   struct Case {
     const char* what;
@@ -189,6 +194,8 @@ TEST_F(LayoutFile, FaultsAreReportedAndNothingOverrunsATable) {
        "EReadErrorStream read error", 0},
       {"counts past a table", SaveBytes(tooMany, "many.lay"), "EReadErrorInvalid stream format", 0},
       {"unknown container", SaveBytes(container, "box.lay"), "EReadErrorInvalid stream format", 0},
+      {"container past its cap", SaveBytes(bomb, "bomb.lay"),
+       "EReadErrorThe layout unpacks to more than its limit of 268435456 bytes", 0},
       {"component stream cut short", SaveBytes(cut, "cut.lay"), nullptr, 3},
   };
   QFile("layout.$$$").open(QIODevice::WriteOnly);
@@ -243,24 +250,33 @@ TEST_F(LayoutFile, ContainerKeepsTheReelsStoredSettings) {
 }
 
 // Layouts of a few hundred bytes that ask for huge pictures, reels or windows
-// either load within a fixed memory budget or are refused with a message.
+// either load within the layout's memory budget or are refused with a message
+// that says what was too large.
 TEST_F(LayoutFile, HugeSizesStayWithinABudgetOrAreRefused) {
   PowerArcStartup(dir_.path());
   const std::vector<TOversizedLayout> layouts = OversizedLayouts();
-  ASSERT_EQ(layouts.size(), 4u);
+  ASSERT_EQ(layouts.size(), 8u);
   auto save = [&](const TOversizedLayout& l) {
     return SaveBytes(l.compressed ? CompressLayout(l.bytes) : l.bytes, l.name);
   };
+  const QString overBudget = "EOutOfResourcesThe layout needs more memory than its budget of 256 MB: it ran out at ";
   struct Case {
     const TOversizedLayout& layout;
-    const char* refusal;  // nullptr: the layout loads
+    QString refusal;  // empty: the layout loads
   } cases[] = {
       {layouts[0], "EInvalidGraphicBitmap image is not valid"},
       {layouts[1], "EInvalidGraphicBitmap image is not valid"},
-      {layouts[2], nullptr},
-      {layouts[3], "EReadErrorInvalid stream format"},
+      {layouts[2], ""},
+      {layouts[3], "EReadErrorA window of 30000 x 30000 pixels is larger than the limit of 8192 x 8192"},
+      {layouts[4], overBudget + "symbol 4 of reel 1"},
+      {layouts[5], overBudget + "symbol 4 of reel 1"},
+      {layouts[6], overBudget + "Lamp2"},
+      {layouts[7], ""},
   };
-  constexpr int64_t kBudget = int64_t(64) << 20;
+  // Not on the screen: the window's own pixels follow whatever size the
+  // layout gives it.
+  window.hide();
+  const QSize screen = window.screen()->availableGeometry().size();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout.name);
     messages.clear();
@@ -269,15 +285,19 @@ TEST_F(LayoutFile, HugeSizesStayWithinABudgetOrAreRefused) {
     window.resize(100, 100);
     auto* fresh = new TFruitWorkspace(&window);
     target.Workspace = fresh;
-    EXPECT_EQ(LoadLayoutFile(save(c.layout), target), c.refusal == nullptr);
-    if (c.refusal) {
+    EXPECT_EQ(LoadLayoutFile(save(c.layout), target), c.refusal.isEmpty());
+    if (!c.refusal.isEmpty()) {
       EXPECT_EQ(messages, std::vector<QString>{c.refusal});
     } else {
       EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].toStdString());
     }
-    // Every picture the read keeps, and the window as shown.
+    // Painted, as the window would be, into a picture of its own.
+    QImage shot(320, 240, QImage::Format_RGB32);
+    window.render(&shot);
+    // Every picture the read keeps, every component's surface, and the
+    // window as far as the screen shows it.
     std::set<qint64> seen;
-    int64_t bytes = int64_t(window.width()) * window.height() * 4;
+    int64_t bytes = int64_t(std::min(window.width(), screen.width())) * std::min(window.height(), screen.height()) * 4;
     auto count = [&](const QImage& p) {
       if (!p.isNull() && seen.insert(p.cacheKey()).second) bytes += p.sizeInBytes();
     };
@@ -289,9 +309,20 @@ TEST_F(LayoutFile, HugeSizesStayWithinABudgetOrAreRefused) {
       for (int i = 1; i <= 24; ++i) count(reel->GetReelImage(i));
       for (int p = 0; p < 48; ++p) count(reel->ComposedImage(0, p)), count(reel->ComposedImage(1, p));
     }
-    EXPECT_LE(bytes, kBudget);
+    for (int i = 0; i < std::min(LayoutTables.FruitLampCount, kMaxFruitLamps); ++i) {
+      const TFruitLamp* lamp = LayoutTables.FruitLamps[i];
+      count(lamp->OffImage()), count(lamp->OnImage1()), count(lamp->OnImage2());
+    }
+    for (auto* drawn : fresh->findChildren<TGraphicControl*>()) {
+      const QSize s = drawn->Canvas().Image().size();
+      EXPECT_LE(s.width(), screen.width());
+      EXPECT_LE(s.height(), screen.height());
+      bytes += int64_t(s.width()) * s.height() * 4;
+    }
+    EXPECT_LE(bytes, kLayoutMemoryBudget);
     delete fresh;
   }
+  window.show();
 }
 
 // A file larger than any layout can be is refused from its size alone,

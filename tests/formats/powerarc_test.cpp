@@ -245,13 +245,17 @@ TEST_F(PowerArc, DecodedSizeIsCapped) {
   for (int64_t size : {PowerArcMaxDecodedSize, PowerArcMaxDecodedSize + 1}) {
     GeneratedSource source("COPY0001", size);
     SinkStream dest;
-    EXPECT_EQ(PowerArcDecompress(source, dest, nullptr), size <= PowerArcMaxDecodedSize) << size;
+    bool overCap = true;
+    EXPECT_EQ(PowerArcDecompress(source, dest, nullptr, &overCap), size <= PowerArcMaxDecodedSize) << size;
+    EXPECT_EQ(overCap, size > PowerArcMaxDecodedSize) << size;
     EXPECT_LE(dest.written, PowerArcMaxDecodedSize);
   }
   const auto zeros = [](int64_t, char* piece, size_t n) { std::memset(piece, 0, n); };
   TMemoryStream bomb(Container("BZIP0001", Bzip2Generated(PowerArcMaxDecodedSize + 1, zeros)));
   SinkStream dest;
-  EXPECT_FALSE(PowerArcDecompress(bomb, dest, nullptr));
+  bool overCap = false;
+  EXPECT_FALSE(PowerArcDecompress(bomb, dest, nullptr, &overCap));
+  EXPECT_TRUE(overCap);  // the caller can say why
   EXPECT_LE(dest.written, PowerArcMaxDecodedSize);
 }
 

@@ -11,6 +11,8 @@
 
 #include "compstream.h"
 #include "exceptions.h"
+#include "layoutfile.h"
+#include "membudget.h"
 #include "published.h"
 #include "qorreel.h"
 #include "stream.h"
@@ -34,11 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   parent.show();
   QWidget* component = cls->hooks.create(&parent);
   TMemoryStream s(std::vector<uint8_t>(data + 1, data + size));
-  try {
-    ReadComponentStream(s, component);
-  } catch (const Exception&) {
+  {
+    // Within the memory budget a layout reads its components in.
+    TMemoryBudget budget(kLayoutMemoryBudget, "layout");
+    try {
+      ReadComponentStream(s, component);
+    } catch (const Exception&) {
+    }
+    try {
+      if (auto* reel = qobject_cast<TQORReel*>(component)) reel->ComposeImages();
+    } catch (const Exception&) {
+    }
   }
-  if (auto* reel = qobject_cast<TQORReel*>(component)) reel->ComposeImages();
   QImage shot(256, 256, QImage::Format_RGB32);
   parent.render(&shot);
   return 0;

@@ -73,11 +73,17 @@ TEST(ColorLamp, TheBackdropShowsAroundTheShapeOnTheWorkspace) {
   QImage backdrop(100, 60, QImage::Format_RGB32);
   backdrop.fill(QColor(0, 0, 128));
   for (int x = 0; x < 100; ++x) backdrop.setPixel(x, 25, qRgb(0, 128, 0));
+  for (int y = 0; y < 60; ++y) backdrop.setPixel(62, y, qRgb(0, 128, 0));
   workspace.SetBackdrop(&backdrop);
   auto* lamp = new TColorLamp(&workspace);
   lamp->setGeometry(10, 20, 40, 20);
   lamp->SetShape(stEllipse);
   lamp->SetState(slLamp2);
+  // Reaching past the window's edge: the part it keeps shows the backdrop
+  // behind it pixel for pixel, not squeezed into the part.
+  auto* wide = new TColorLamp(&workspace);
+  wide->setGeometry(60, 0, 200, 60);
+  wide->SetShape(stEllipse);
   TColorLamp loose;
   loose.resize(40, 20);
   loose.SetShape(stEllipse);
@@ -86,6 +92,8 @@ TEST(ColorLamp, TheBackdropShowsAroundTheShapeOnTheWorkspace) {
   EXPECT_EQ(PixelOf(shot, 10, 20), clNavy);  // lamp corner: backdrop
   EXPECT_EQ(PixelOf(shot, 10, 25), clGreen);  // the backdrop row under the lamp
   EXPECT_EQ(PixelOf(shot, 30, 30), clRed);
+  EXPECT_EQ(PixelOf(shot, 62, 3), clGreen);
+  EXPECT_EQ(PixelOf(shot, 64, 3), clNavy);
   EXPECT_EQ(PixelOf(Shot(loose), 0, 0), ColorToRGB(clBtnFace));
 }
 

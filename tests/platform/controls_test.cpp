@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -75,16 +76,20 @@ TEST(Controls, GrabShowsChildrenOverTheParentAndTheParentThroughUnpaintedParts) 
 }
 
 // A control larger than its window keeps pixels only for what the window can
-// show, and paints the rest once the window grows.
+// show from the control's corner on, the window taken no larger than the
+// screen's available area, and paints the rest once the window grows.
 TEST(Controls, AControlKeepsNoMorePixelsThanItsWindowShows) {
   TPanel window;
   window.resize(120, 80);
   auto* swatch = new Swatch(&window);
   swatch->SetBounds(10, 10, 6000, 6000);
-  EXPECT_EQ(swatch->Canvas().Image().size(), QSize(120, 80));
+  EXPECT_EQ(swatch->Canvas().Image().size(), QSize(110, 70));
   window.resize(300, 200);
   EXPECT_EQ(PixelOf(window.grab().toImage(), 299, 199), clRed);
-  EXPECT_EQ(swatch->Canvas().Image().size(), QSize(300, 200));
+  EXPECT_EQ(swatch->Canvas().Image().size(), QSize(290, 190));
+  const QSize screen = window.screen()->availableGeometry().size();
+  window.resize(7000, 7000);
+  EXPECT_EQ(swatch->Canvas().Image().size(), screen - QSize(10, 10));
   // A control on its own is its window: all of it is kept.
   Swatch alone;
   alone.resize(700, 500);
