@@ -181,8 +181,10 @@ TEST_F(InputTest, MouseCountsAnywhereInTheButtonsRectangle) {
   for (const QPoint& release : {kOffShape, kOnShape, QPoint(150, 12)}) {
     Press(start, kOffShape);
     EXPECT_TRUE(InputLow(4, 5));
+    Tick();
     Release(start, release);
     EXPECT_FALSE(InputLow(4, 5));
+    Tick();
   }
 }
 
@@ -230,6 +232,7 @@ TEST_F(InputTest, KeysPressButtonsByKeyNumber) {
   KeyDown(Qt::Key_T);
   EXPECT_TRUE(InputLow(5, 6));
   EXPECT_TRUE(InputLow(5, 7));
+  Tick();
   KeyUp(Qt::Key_T);
   EXPECT_FALSE(InputLow(5, 6) || InputLow(5, 7));
   // The keypad's 7 is not the digit key; a key without a button goes on to
@@ -249,6 +252,7 @@ TEST_F(InputTest, ShiftOrAltPressNothing) {
   }
   KeyDown(Qt::Key_A);
   EXPECT_TRUE(InputLow(3, 0));
+  Tick();
   KeyUp(Qt::Key_A, Qt::ShiftModifier);
   EXPECT_FALSE(InputLow(3, 0));
 }
@@ -290,8 +294,10 @@ TEST_F(InputTest, KeysByThePhysicalKeyOnUsAndFrenchKeymaps) {
     send(QEvent::KeyPress, c.scanCode, c.press);
     for (int32_t cell = 0; cell < 16; ++cell)
       EXPECT_EQ(InputPorts[cell], cell == c.cell ? before[cell] & (0xFF - (1 << c.bit)) : before[cell]) << cell;
+    Tick();
     send(QEvent::KeyRelease, c.scanCode, c.release);
     for (int32_t cell = 0; cell < 16; ++cell) EXPECT_EQ(InputPorts[cell], before[cell]) << cell;
+    Tick();
   }
   EXPECT_EQ(edit->text(), "");
 }
@@ -380,9 +386,11 @@ TEST_F(InputTest, NativeKeysOnUsAndFrenchKeymaps) {
       EXPECT_EQ(send(true, c.keycode, 0), c.plainKey);
       for (int32_t cell = 0; cell < 16; ++cell)
         EXPECT_EQ(InputPorts[cell], cell == c.cell ? before[cell] & (0xFF - (1 << c.bit)) : before[cell]) << cell;
+      Tick();
       const int released = send(false, c.keycode, c.releaseState);
       if (c.releaseKey) EXPECT_EQ(released, c.releaseKey);
       for (int32_t cell = 0; cell < 16; ++cell) EXPECT_EQ(InputPorts[cell], before[cell]) << cell;
+      Tick();
     }
   }
   Window()->removeEventFilter(&recorder);
@@ -395,7 +403,7 @@ TEST_F(InputTest, NativeKeysOnUsAndFrenchKeymaps) {
 TEST_F(InputTest, AutoRepeatPressesAgain) {
   KeyDown(Qt::Key_C);
   EXPECT_EQ(InputPorts[9], 0xD1);
-  for (int i = 0; i < 8; ++i) BoardReadByte(0x480033);  // the program takes the coin
+  Tick();  // the program takes the coin
   EXPECT_EQ(InputPorts[9], 0xDF);
   KeyRepeat(QEvent::KeyRelease, Qt::Key_C);
   EXPECT_EQ(InputPorts[9], 0xDF);
@@ -404,6 +412,7 @@ TEST_F(InputTest, AutoRepeatPressesAgain) {
   EXPECT_EQ(InputPorts[9], 0x00);
   KeyRepeat(QEvent::KeyPress, Qt::Key_C);
   EXPECT_EQ(InputPorts[9], 0xD1);
+  Tick();
   KeyUp(Qt::Key_C);
   EXPECT_EQ(InputPorts[9], 0xDF);
 }
@@ -431,6 +440,7 @@ TEST_F(InputTest, CtrlKeysHoldPanelSwitches) {
   PanelSwitches = kSwitchBackDoor | kSwitchRefill;
   KeyDown(Qt::Key_T, Qt::ControlModifier);
   KeyDown(Qt::Key_U, Qt::ControlModifier);
+  Tick();
   KeyUp(Qt::Key_U, Qt::ControlModifier);  // only its own bit changes
   EXPECT_EQ(PanelSwitches, kSwitchBackDoor | kSwitchRefill | kSwitchTest);
   InputPorts[5] &= ~0xC0;
@@ -514,6 +524,7 @@ TEST_F(InputTest, CheckBoxSwitch) {
   QTest::mouseClick(sw, Qt::RightButton, {}, box);  // does not toggle
   EXPECT_TRUE(sw->Checked());
   EXPECT_FALSE(InputLow(6, 4));
+  Tick();
   QTest::mouseClick(sw, Qt::LeftButton, {}, box);
   EXPECT_FALSE(sw->Checked());
   EXPECT_FALSE(InputLow(6, 4));
@@ -605,6 +616,7 @@ TEST_F(InputTest, PlayWiring) {
   EXPECT_TRUE(ControlEvents(lamps.begin()->second).OnMouseDown);
   Press(start, kOnShape);
   EXPECT_TRUE(InputLow(4, 5));
+  Tick();
   Release(start, kOnShape);
   EXPECT_FALSE(InputLow(4, 5));
 }
