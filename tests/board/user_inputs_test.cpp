@@ -14,18 +14,10 @@ class UserInputsTest : public ::testing::Test {
   void SetUp() override {
     RestoreBoardStartState();
     InputPorts[9] = 0xDF;
-    CoinCellUnread = false;
     wasLoaded_ = ProgramLoaded;
     ProgramLoaded = true;
   }
-  void TearDown() override {
-    // Nothing that waits reaches the next test.
-    for (int i = 0; i < 600; ++i) {
-      BoardReadByte(kCoinAddress);
-      BoardSliceEnded();
-    }
-    ProgramLoaded = wasLoaded_;
-  }
+  void TearDown() override { ProgramLoaded = wasLoaded_; }
   static bool Low(int32_t cell, int32_t bit) { return !(InputPorts[cell] & (1 << bit)); }
 
   bool wasLoaded_ = false;
