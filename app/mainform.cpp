@@ -143,6 +143,9 @@ void TMainForm::CanIClose(bool& canClose) { canClose = true; }
 
 void TMainForm::SaveRAMFile() {
   if (GameFileName.isEmpty()) return;
+  // A release still waiting for a slice must not leave a settings cell
+  // pressed in the game file.
+  BoardMakeWaitingChanges();
   // A RAM file that cannot be written is reported inside; the game file is
   // rewritten all the same.
   ::SaveRAMFile(GameFileName);

@@ -109,6 +109,11 @@ void BoardSetPanelSwitch(int32_t mask, bool on) {
   Change(kSwitchInputs + (std::countr_zero(static_cast<uint32_t>(mask)) & 7), on ? 1 : 0);
 }
 
+void BoardMakeWaitingChanges() {
+  for (int i = 0; i < WaitingCount; ++i) Make(Waiting[i]);
+  WaitingCount = 0;
+}
+
 void BoardSliceEnded() {
   ++SlicesEnded;
   if (WaitingCount == 0) return;

@@ -70,6 +70,9 @@ void BoardSetCoinCell(int32_t value);
 void BoardSetPanelSwitch(int32_t mask, bool on);
 // Called by the run loop after every slice: makes the changes that waited.
 void BoardSliceEnded();
+// Makes every change that still waits, in order: the inputs as the user left
+// them, for the settings saved at exit.
+void BoardMakeWaitingChanges();
 
 // ---- breakpoints -------------------------------------------------------------
 
