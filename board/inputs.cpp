@@ -28,8 +28,9 @@ struct TChange {
 };
 
 // More than a burst of taps can fill between two slices. When it is full the
-// newest change of an input takes the place of its last waiting one, so the
-// input still ends as the user left it.
+// newest change of an input takes the place of its last waiting one, or is
+// made at once when none of that input waits, so every input still ends as
+// the user left it.
 constexpr int kMaxWaiting = 256;
 TChange Waiting[kMaxWaiting];
 int WaitingCount = 0;
@@ -45,8 +46,8 @@ int32_t ValueOf(int32_t input) {
   return PanelSwitches >> (input - kSwitchInputs) & 1;
 }
 
-// Makes the change; true when the input's value changed.
-bool Make(const TChange& c) {
+// Makes the change; one that alters the input's value leaves it unseen.
+void Make(const TChange& c) {
   const bool changed = ValueOf(c.input) != c.value;
   if (c.input < kBitInputs) {
     int32_t& cell = InputPorts[c.input >> 3];
@@ -60,7 +61,6 @@ bool Make(const TChange& c) {
     PanelSwitches = c.value ? PanelSwitches | mask : PanelSwitches & (0xFF - mask);
   }
   if (changed) ChangedBefore[c.input] = SlicesEnded + 1;
-  return changed;
 }
 
 // The program has not had its look at the input's last change yet.
