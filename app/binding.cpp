@@ -70,9 +70,6 @@ bool File(TLayoutClass cls, QWidget* c) {
   return false;
 }
 
-int32_t& InputCell(int32_t tag) { return InputPorts[TagInputPort(tag)]; }
-int32_t InputMask(int32_t tag) { return 1 << TagInputBit(tag); }
-
 }  // namespace
 
 TLayoutClass LayoutClassOf(const QWidget* control) {
@@ -80,9 +77,9 @@ TLayoutClass LayoutClassOf(const QWidget* control) {
   return e ? e->cls : TLayoutClass::None;
 }
 
-void CloseInputBit(int32_t tag) { InputCell(tag) &= 0xFF - InputMask(tag); }
+void CloseInputBit(int32_t tag) { BoardSetInputBit(TagInputPort(tag), TagInputBit(tag), true); }
 
-void OpenInputBit(int32_t tag) { InputCell(tag) |= InputMask(tag); }
+void OpenInputBit(int32_t tag) { BoardSetInputBit(TagInputPort(tag), TagInputBit(tag), false); }
 
 void BindLayout(TFruitWorkspace* workspace) {
   TRunPause pause;

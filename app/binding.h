@@ -21,6 +21,7 @@ void BindLayout(TFruitWorkspace* workspace);
 
 // The input bit of a push button or check box Tag (cell TagInputPort, bit
 // TagInputBit), active low: Close clears it, which also clears bits 8-31 of
-// the cell; Open sets it.
+// the cell; Open sets it. A change the program has not had a slice to see
+// makes the next one wait (BoardSetInputBit).
 void CloseInputBit(int32_t tag);
 void OpenInputBit(int32_t tag);

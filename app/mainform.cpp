@@ -145,6 +145,9 @@ void TMainForm::CanIClose(bool& canClose) { canClose = true; }
 
 void TMainForm::SaveRAMFile() {
   if (GameFileName.isEmpty()) return;
+  // A release still waiting for a slice must not leave a settings cell
+  // pressed in the game file.
+  BoardMakeWaitingChanges();
   {
     // A close from outside (a logout) may be followed by a kill: both files
     // are written before any message waits, and a further signal while one

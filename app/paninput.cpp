@@ -22,13 +22,13 @@
 
 namespace {
 
-constexpr int32_t kCoinCell = 9;
 constexpr int32_t kCoinIdle = 0xDF;
 constexpr int kDragStep = 5;  // pixels per reel step
 
-void SetSwitch(int32_t mask) { PanelSwitches |= mask; }
-void ClearSwitch(int32_t mask) { PanelSwitches &= 0xFF - mask; }
-void PutSwitch(int32_t mask, bool on) { on ? SetSwitch(mask) : ClearSwitch(mask); }
+// The board holds each change until the program has had a slice to see it.
+void SetSwitch(int32_t mask) { BoardSetPanelSwitch(mask, true); }
+void ClearSwitch(int32_t mask) { BoardSetPanelSwitch(mask, false); }
+void PutSwitch(int32_t mask, bool on) { BoardSetPanelSwitch(mask, on); }
 
 // A push button pressed: its input bit closes, or a coin button writes its
 // coin code (an index without a coin writes nothing).
@@ -36,7 +36,7 @@ void PressButton(int32_t tag) {
   if (!TagCoin(tag))
     CloseInputBit(tag);
   else if (const int32_t code = TagCoinCode(tag); code >= 0)
-    InputPorts[kCoinCell] = code;
+    BoardSetCoinCell(code);
 }
 
 // Released: the input bit opens; a coin button writes the idle code.
@@ -44,7 +44,7 @@ void ReleaseButton(int32_t tag) {
   if (!TagCoin(tag))
     OpenInputBit(tag);
   else
-    InputPorts[kCoinCell] = kCoinIdle;
+    BoardSetCoinCell(kCoinIdle);
 }
 
 template <class F>

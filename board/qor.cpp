@@ -185,11 +185,19 @@ inline bool SystemSwitchOnCell(uint32_t source) {
     if (cell != 0) value ^= 0xFF;
     InputPorts[cell] = value;
   }
-  // A coin code is handed out for seven reads, then the mechanism idles.
+  // A coin code is handed out for seven reads, then the mechanism idles; the
+  // user's next coin waits until the program has read that idle byte.
   int32_t* in = InputPorts;
-  if (cell == kCoinCell && (in[kCoinCell] & 0xDF) != 0xDF) {
-    if (CoinReleaseCount == 0) CoinReleaseCount = 6;
-    else if (--CoinReleaseCount == 0) in[kCoinCell] = in[14] == 1 ? 0xFF : 0xDF;
+  if (cell == kCoinCell) {
+    CoinCellUnread = false;
+    if ((in[kCoinCell] & 0xDF) != 0xDF) {
+      if (CoinReleaseCount == 0) {
+        CoinReleaseCount = 6;
+      } else if (--CoinReleaseCount == 0) {
+        in[kCoinCell] = in[14] == 1 ? 0xFF : 0xDF;
+        CoinCellUnread = true;
+      }
+    }
   }
   return static_cast<uint32_t>(value) & 0xFF;
 }

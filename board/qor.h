@@ -47,6 +47,32 @@ extern int32_t PanelSwitches;
 extern int32_t SystemSwitchInputs[4];
 // How many more reads of the coin cell return the coin code it holds.
 extern int32_t CoinReleaseCount;
+// Set when the coin cell takes a new value (the user's coin entry or the
+// return to idle after the seventh read), cleared when the program reads it.
+extern bool CoinCellUnread;
+
+// ---- the user's changes to the inputs -------------------------------------------
+//
+// Presses and releases from the panel, the keys and the tool bar. The program
+// polls the inputs, so each change of an input stays for at least one whole
+// run-loop slice before that input changes again: a change that comes sooner
+// (a tap whose release arrives with its press, or any release while the run
+// is stopped) waits, in order, and is made after the slices that follow.
+// A change of the coin cell waits besides until the program has read the
+// value before it. While no program is loaded, changes are made at once.
+
+// An input bit of cells 0-15, active low: closing it clears it, which also
+// clears bits 8-31 of the cell; opening it sets it.
+void BoardSetInputBit(int32_t cell, int32_t bit, bool closed);
+// The coin cell (cell 9): a coin code, or the idle code on a release.
+void BoardSetCoinCell(int32_t value);
+// A PanelSwitches bit (mask 1 << bit); off clears it with bits 8-31.
+void BoardSetPanelSwitch(int32_t mask, bool on);
+// Called by the run loop after every slice: makes the changes that waited.
+void BoardSliceEnded();
+// Makes every change that still waits, in order: the inputs as the user left
+// them, for the settings saved at exit.
+void BoardMakeWaitingChanges();
 
 // ---- breakpoints -------------------------------------------------------------
 

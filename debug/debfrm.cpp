@@ -242,7 +242,11 @@ void TDebugForm::UpdateStuff(QObject*) {
   const int32_t speed = InputPorts[15];
   if (speed == 0) return;  // no slice, no refresh; the run stays on
   // Never INT32_MIN / -1: the numerator is fixed and positive.
-  if (ProgramLoaded) CpuRun(kCycleNumerator / speed);
+  if (ProgramLoaded) {
+    CpuRun(kCycleNumerator / speed);
+    // The user's changes that waited for the program to see the ones before.
+    BoardSliceEnded();
+  }
   UpdateDisplay();
   if (PcBreakHit || MemBreakHit) BtnStopClick(ui_->BtnStop);
 }

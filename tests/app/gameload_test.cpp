@@ -236,6 +236,14 @@ TEST_F(GameLoadMessages, GeneratedGameLoadsRunsAndIsSavedOnClose) {
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("Game already loaded. Quit and restart"));
   }
 
+  // A tap on a button wired to a DIP switch, its release still waiting for a
+  // slice: the game file keeps the switches as the user left them.
+  const int32_t dips = InputPorts[13];
+  ASSERT_TRUE(dips & 1);
+  BoardSetInputBit(13, 0, true);
+  BoardSetInputBit(13, 0, false);
+  ASSERT_FALSE(InputPorts[13] & 1);
+
   // Closing while running saves the RAM of that moment and rewrites the game file.
   MainForm->close();
   const std::vector<uint8_t> saved = ReadBytes(Dir() / "GAME.ram");
@@ -247,6 +255,7 @@ TEST_F(GameLoadMessages, GeneratedGameLoadsRunsAndIsSavedOnClose) {
   EXPECT_NE(written.find("PROG1=GAME.P"), std::string::npos) << written;
   EXPECT_NE(written.find("PROG2=GAME.P"), std::string::npos) << written;
   EXPECT_NE(written.find("SOUND=SOUND.ROM\r\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("DIPS=" + std::to_string(dips) + "\r\n"), std::string::npos) << written;
   DebugForm->BtnStopClick();
   MainForm->show();
 }

@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <vector>
@@ -183,8 +184,10 @@ TEST_F(InputTest, MouseCountsAnywhereInTheButtonsRectangle) {
   for (const QPoint& release : {kOffShape, kOnShape, QPoint(150, 12)}) {
     Press(start, kOffShape);
     EXPECT_TRUE(InputLow(4, 5));
+    Tick();
     Release(start, release);
     EXPECT_FALSE(InputLow(4, 5));
+    Tick();
   }
 }
 
@@ -232,6 +235,7 @@ TEST_F(InputTest, KeysPressButtonsByKeyNumber) {
   KeyDown(Qt::Key_T);
   EXPECT_TRUE(InputLow(5, 6));
   EXPECT_TRUE(InputLow(5, 7));
+  Tick();
   KeyUp(Qt::Key_T);
   EXPECT_FALSE(InputLow(5, 6) || InputLow(5, 7));
   // The keypad's 7 is not the digit key; a key without a button goes on to
@@ -253,6 +257,7 @@ TEST_F(InputTest, ShiftOrAltPressNothing) {
   }
   KeyDown(Qt::Key_A);
   EXPECT_TRUE(InputLow(3, 0));
+  Tick();
   KeyUp(Qt::Key_A, Qt::ShiftModifier);
   EXPECT_FALSE(InputLow(3, 0));
 }
@@ -294,8 +299,10 @@ TEST_F(InputTest, KeysByThePhysicalKeyOnUsAndFrenchKeymaps) {
     send(QEvent::KeyPress, c.scanCode, c.press);
     for (int32_t cell = 0; cell < 16; ++cell)
       EXPECT_EQ(InputPorts[cell], cell == c.cell ? before[cell] & (0xFF - (1 << c.bit)) : before[cell]) << cell;
+    Tick();
     send(QEvent::KeyRelease, c.scanCode, c.release);
     for (int32_t cell = 0; cell < 16; ++cell) EXPECT_EQ(InputPorts[cell], before[cell]) << cell;
+    Tick();
   }
   EXPECT_EQ(edit->text(), "");
 }
@@ -412,10 +419,12 @@ TEST_F(InputTest, NativeKeysOnUsFrenchGermanAndDvorakKeymaps) {
       if (c.plainKey) EXPECT_EQ(typed, c.plainKey);  // with a layout's group: what that layout types
       for (int32_t cell = 0; cell < 16; ++cell) EXPECT_EQ(InputPorts[cell], pressed[cell]) << cell;
       EXPECT_EQ(PanelSwitches, c.switches);
+      Tick();
       const int released = send(false, c.keycode, c.releaseState);
       if (c.releaseKey) EXPECT_EQ(released, c.releaseKey);
       for (int32_t cell = 0; cell < 16; ++cell) EXPECT_EQ(InputPorts[cell], before[cell]) << cell;
       EXPECT_EQ(PanelSwitches, 0);
+      Tick();
       // A key that pressed a button never reaches the focused control.
       if (c.button) EXPECT_EQ(edit->text(), "");
       edit->clear();
@@ -430,7 +439,7 @@ TEST_F(InputTest, NativeKeysOnUsFrenchGermanAndDvorakKeymaps) {
 TEST_F(InputTest, AutoRepeatPressesAgain) {
   KeyDown(Qt::Key_C);
   EXPECT_EQ(InputPorts[9], 0xD1);
-  for (int i = 0; i < 8; ++i) BoardReadByte(0x480033);  // the program takes the coin
+  Tick();  // the program takes the coin
   EXPECT_EQ(InputPorts[9], 0xDF);
   KeyRepeat(QEvent::KeyRelease, Qt::Key_C);
   EXPECT_EQ(InputPorts[9], 0xDF);
@@ -439,6 +448,7 @@ TEST_F(InputTest, AutoRepeatPressesAgain) {
   EXPECT_EQ(InputPorts[9], 0x00);
   KeyRepeat(QEvent::KeyPress, Qt::Key_C);
   EXPECT_EQ(InputPorts[9], 0xD1);
+  Tick();
   KeyUp(Qt::Key_C);
   EXPECT_EQ(InputPorts[9], 0xDF);
 }
@@ -466,6 +476,7 @@ TEST_F(InputTest, CtrlKeysHoldPanelSwitches) {
   PanelSwitches = kSwitchBackDoor | kSwitchRefill;
   KeyDown(Qt::Key_T, Qt::ControlModifier);
   KeyDown(Qt::Key_U, Qt::ControlModifier);
+  Tick();
   KeyUp(Qt::Key_U, Qt::ControlModifier);  // only its own bit changes
   EXPECT_EQ(PanelSwitches, kSwitchBackDoor | kSwitchRefill | kSwitchTest);
   InputPorts[5] &= ~0xC0;
@@ -549,6 +560,7 @@ TEST_F(InputTest, CheckBoxSwitch) {
   QTest::mouseClick(sw, Qt::RightButton, {}, box);  // does not toggle
   EXPECT_TRUE(sw->Checked());
   EXPECT_FALSE(InputLow(6, 4));
+  Tick();
   QTest::mouseClick(sw, Qt::LeftButton, {}, box);
   EXPECT_FALSE(sw->Checked());
   EXPECT_FALSE(InputLow(6, 4));
@@ -614,14 +626,16 @@ TEST_F(InputTest, ReelNotInTheTablesIsNotDragged) {
 }
 
 // From a key press to the program reading the bit: the handler writes the
-// input cell at once, so the first pass of the very next tick reads it.
+// input cell at once, so the very next tick reads it, in the pass the last
+// tick left under way when that had not read cell 3 yet, else in the next.
 TEST_F(InputTest, KeyReachesTheProgramWithinOneTick) {
   for (int i = 0; i < 3; ++i) {
     Tick();
     const uint32_t passes = BoardReadLong(kPasses);
     i % 2 == 0 ? KeyDown(Qt::Key_A) : KeyUp(Qt::Key_A);
     Tick();
-    EXPECT_EQ(BoardReadLong(kChangedAt), passes + 1) << i;
+    EXPECT_GE(BoardReadLong(kChangedAt), passes) << i;
+    EXPECT_LE(BoardReadLong(kChangedAt), passes + 1) << i;
     EXPECT_GT(BoardReadLong(kPasses), passes + 1);
   }
 }
@@ -640,6 +654,7 @@ TEST_F(InputTest, PlayWiring) {
   EXPECT_TRUE(ControlEvents(lamps.begin()->second).OnMouseDown);
   Press(start, kOnShape);
   EXPECT_TRUE(InputLow(4, 5));
+  Tick();
   Release(start, kOnShape);
   EXPECT_FALSE(InputLow(4, 5));
 }
@@ -706,3 +721,151 @@ TEST(InputOnLayoutFile, KeyAndMouseReachTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- quick clicks on the tool bar and on a switch ------------------------------
+
+// A click on "Test" that ends before any slice holds the switch for the next
+// slice; two clicks on a switch between two slices are both seen, one slice
+// each.
+TEST_F(InputTest, QuickClicksOnToolBarAndSwitchAreSeen) {
+  QTest::mouseClick(tool.BtnTest, Qt::LeftButton);
+  EXPECT_EQ(PanelSwitches, kSwitchTest);
+  Tick();
+  EXPECT_TRUE(Lit(176));
+  EXPECT_EQ(PanelSwitches, 0);
+  const QPoint box(6, sw->height() / 2);
+  QTest::mouseClick(sw, Qt::LeftButton, {}, box);
+  QTest::mouseClick(sw, Qt::LeftButton, {}, box);
+  EXPECT_FALSE(sw->Checked());
+  Tick();
+  EXPECT_TRUE(Lit(LampOf(6, 4)));
+  Tick();
+  EXPECT_FALSE(Lit(LampOf(6, 4)));
+  EXPECT_FALSE(InputLow(6, 4));
+}
+
+}  // namespace
+
+#ifdef KORV_TEST_XCB
+namespace {
+
+// ---- taps: a press and its release that arrive together ----------------------
+//
+// Real X events on the test's own X server: each press goes out with its
+// release in one flush, so the window takes both between two slices, as it
+// does a touchpad's tap-to-click or a quick typist's key. The program must
+// see every one.
+
+constexpr uint32_t kChanges = 0x40000C, kCoins = 0x400010;  // input_echo.s
+constexpr uint8_t kKeycodeA = 38, kKeycodeC = 54;
+
+class InputTapTest : public InputTest {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X11 platform";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us")}), 0);
+    InputTest::SetUp();
+    Window()->installEventFilter(&delivered_);
+  }
+  void TearDown() override {
+    if (Window()) Window()->removeEventFilter(&delivered_);
+    DebugForm->BtnStopClick();
+    InputTest::TearDown();
+  }
+
+  // A key's press and release, or the left button's at a point of a control.
+  void TapKey(uint8_t keycode) { Tap(XCB_KEY_PRESS, XCB_KEY_RELEASE, keycode, {}); }
+  void TapMouse(QWidget* c, QPoint p) { Tap(XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE, 1, At(c, p)); }
+
+ private:
+  void Tap(uint8_t press, uint8_t release, uint8_t detail, QPoint at) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* const c = x11->connection();
+    const xcb_window_t window = xcb_window_t(Window()->winId());
+    const int before = delivered_.releases;
+    for (const uint8_t type : {press, release}) {
+      // Key and button events have the same layout. An empty event mask sends
+      // the event to the window's own client, whatever it selected.
+      xcb_key_press_event_t e{};
+      e.response_type = type;
+      e.detail = detail;
+      e.time = XCB_CURRENT_TIME;
+      e.root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+      e.event = window;
+      e.event_x = e.root_x = int16_t(at.x());
+      e.event_y = e.root_y = int16_t(at.y());
+      e.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;  // the button held until now
+      e.same_screen = 1;
+      xcb_send_event(c, false, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    }
+    xcb_flush(c);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered_.releases > before; }, 5000));
+  }
+
+  // Counts the releases the window has been given.
+  struct TReleaseCounter : QObject {
+    int releases = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      releases += e->type() == QEvent::KeyRelease || e->type() == QEvent::MouseButtonRelease;
+      return false;
+    }
+  } delivered_;
+};
+
+// While the run is stopped, a tap's release waits: the next slice sees the
+// press, and the input is let go after it. A coin is taken by the program.
+TEST_F(InputTapTest, TapWhileStoppedIsSeenByTheNextSlice) {
+  struct Case {
+    const char* what;
+    std::function<void()> tap;
+    int32_t cell, bit;  // a push button's input, or cell 9 for a coin
+  };
+  const Case cases[] = {
+      {"key A", [&] { TapKey(kKeycodeA); }, 3, 0},
+      {"click on START", [&] { TapMouse(start, kOnShape); }, 4, 5},
+      {"key C", [&] { TapKey(kKeycodeC); }, 9, 0},
+      {"click on the coin button", [&] { TapMouse(coin3, kOnShape); }, 9, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t coins = BoardReadLong(kCoins);
+    c.tap();
+    if (c.cell == 9) {
+      EXPECT_EQ(InputPorts[9], 0xD1);
+      Tick();
+      EXPECT_EQ(BoardReadLong(kCoins), coins + 1);
+      EXPECT_EQ(InputPorts[9], 0xDF);
+    } else {
+      EXPECT_TRUE(InputLow(c.cell, c.bit));
+      Tick();
+      EXPECT_TRUE(Lit(LampOf(c.cell, c.bit)));
+      EXPECT_FALSE(InputLow(c.cell, c.bit));
+      Tick();
+      EXPECT_FALSE(Lit(LampOf(c.cell, c.bit)));
+    }
+  }
+}
+
+// With the run going, ten quick taps of a key and ten quick clicks on a coin
+// button, sent faster than the slices come: the program sees ten presses,
+// ten releases and ten coins.
+TEST_F(InputTapTest, QuickTapsWhileRunningAllReachTheProgram) {
+  const uint32_t changes = BoardReadLong(kChanges), coins = BoardReadLong(kCoins);
+  DebugForm->BtnRunClick();
+  for (int i = 0; i < 10; ++i) {
+    TapKey(kKeycodeA);
+    TapMouse(coin3, kOnShape);
+  }
+  (void)QTest::qWaitFor([&] { return BoardReadLong(kChanges) >= changes + 20 && BoardReadLong(kCoins) >= coins + 10; }, 5000);
+  DebugForm->BtnStopClick();
+  EXPECT_EQ(BoardReadLong(kChanges), changes + 20);
+  EXPECT_EQ(BoardReadLong(kCoins), coins + 10);
+  EXPECT_FALSE(InputLow(3, 0));
+  EXPECT_EQ(InputPorts[9], 0xDF);
+}
+
+}  // namespace
+#endif

@@ -14,6 +14,13 @@
 // Puts every board record back to its start values.
 inline void RestoreBoardStartState() {
   BoardMakeUpTicks();  // nothing of a previous test's run is owed to the timer below
+  // The user's changes that a previous test left waiting are made now, and
+  // overwritten below.
+  for (int i = 0; i < 600; ++i) {
+    CoinCellUnread = false;
+    BoardSliceEnded();
+  }
+  CoinCellUnread = false;
   BoardCreateImages();
   BoardFillRom(0, kRomImageSize, 0);
   std::memset(RamImage, 0, kRamImageSize);

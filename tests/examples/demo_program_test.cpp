@@ -97,6 +97,29 @@ TEST_F(DemoProgramTest, CoinStartSpinAndCollect) {
   EXPECT_EQ(Word(kFaultMark), 0u);
 }
 
+// Ten coins whose press and release come together, all before the next
+// slice, as quick taps give them: each coin code stays until the program has
+// read it and each idle byte until it has read that, so ten credits come,
+// though the program looks at the coin cell only once a frame and frames do
+// not keep step with the slices.
+TEST_F(DemoProgramTest, TenQuickCoinsAddTenCredits) {
+  ProgramLoaded = true;
+  InputPorts[9] = 0xDF;
+  Ticks(20);
+  ASSERT_EQ(Word(kCredits), 0u);
+  for (int coin = 0; coin < 10; ++coin) {
+    BoardSetCoinCell(0xD1);
+    BoardSetCoinCell(0xDF);
+  }
+  for (int slice = 0; slice < 200; ++slice) {
+    CpuRun(kTickCycles);
+    BoardSliceEnded();
+  }
+  ProgramLoaded = false;
+  EXPECT_EQ(Word(kCredits), 10u);
+  EXPECT_EQ(InputPorts[9], 0xDF);
+}
+
 // The coin cell starts at 0x00, which reads as a coin for its first seven
 // reads; the program takes only a coin that arrives after that.
 TEST_F(DemoProgramTest, ThreeOfAKindWinsWithSoundAndFlashingLamps) {
