@@ -55,6 +55,10 @@ void ForButtonsOfKey(int32_t keyNumber, F f) {
     if (TagKey(LayoutTables.FancyButtons[i]->Tag()) == keyNumber) f(LayoutTables.FancyButtons[i]);
 }
 
+void ReleaseButtonsOfKey(uint16_t key) {
+  ForButtonsOfKey(KeyNumberOf(key), [](TDsFancyButton* b) { ReleaseButton(b->Tag()); });
+}
+
 // The bound reel a press on `sender` drags, or none: the table's entry for
 // the sender's reel number, and only when the sender itself is bound.
 TQORReel* DraggedReel(QObject* sender, int32_t n) {
@@ -208,7 +212,7 @@ void TPanelInput::MainKeyUp(QObject*, uint16_t& key, TShiftState shift) {
     }
     return;
   }
-  ForButtonsOfKey(KeyNumberOf(key), [](TDsFancyButton* b) { ReleaseButton(b->Tag()); });
+  ReleaseButtonsOfKey(key);
   key = 0;
 }
 
@@ -233,22 +237,37 @@ bool TPanelInput::eventFilter(QObject* watched, QEvent* e) {
   const bool press = e->type() == QEvent::KeyPress;
   if (!press && k->isAutoRepeat()) return false;
   uint16_t key = VirtualKeyOf(*k);
+  const TShiftState shift = ShiftOf(k);
   // A physical key's release releases what its press pressed, even where its
-  // code follows a state that changed meanwhile (Num Lock on the keypad).
+  // code follows a state that changed meanwhile (Num Lock on the keypad), and
+  // even with Ctrl or AltGr held by then: the release handler passes over the
+  // buttons under Ctrl, which would leave them held with no key down.
+  TKeyHeld* held = nullptr;
+  bool releaseButtons = false;
   if (const quint32 scanCode = k->nativeScanCode()) {
     if (press) {
-      keysDown_[scanCode] = key;
+      const auto [at, fresh] = keysDown_.try_emplace(scanCode, TKeyHeld{key, false});
+      if (!fresh && at->second.key != key) at->second = {key, false};
+      held = &at->second;
     } else if (const auto down = keysDown_.find(scanCode); down != keysDown_.end()) {
-      key = down->second;
+      key = down->second.key;
+      releaseButtons = down->second.pressedButtons && (shift & ssCtrl);
       keysDown_.erase(down);
     }
   }
   if (key == 0) return false;
+  const uint16_t code = key;
   Guard([&] {
-    if (press)
-      MainKeyDown(mainWindow_, key, ShiftOf(k));
-    else
-      MainKeyUp(mainWindow_, key, ShiftOf(k));
+    if (press) {
+      MainKeyDown(mainWindow_, key, shift);
+      if (held && key == 0) held->pressedButtons = true;
+    } else {
+      MainKeyUp(mainWindow_, key, shift);
+      if (releaseButtons) {
+        ReleaseButtonsOfKey(code);
+        key = 0;
+      }
+    }
   });
   return key == 0;
 }

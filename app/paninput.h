@@ -104,5 +104,9 @@ class TPanelInput : public QObject {
   QPointer<TFruitWorkspace> workspace_;
   QPointer<QWindow> previewed_;
   TReelDrag drag_;
-  std::map<quint32, uint16_t> keysDown_;  // virtual-key code of each physical key held, by scan code
+  struct TKeyHeld {
+    uint16_t key;         // virtual-key code of the press
+    bool pressedButtons;  // whether a press of it pressed buttons
+  };
+  std::map<quint32, TKeyHeld> keysDown_;  // each physical key held, by scan code
 };

@@ -266,7 +266,8 @@ TEST_F(InputTest, ShiftOrAltPressNothing) {
 // character that Qt makes of it with the keyboard layout, Shift or Caps Lock
 // changes neither which buttons its press presses nor which its release
 // releases (offscreen no keymap says what a key types, so letters go by their
-// place). The buttons on 1, 2 and 3 are held by bits 0, 1 and 3 of cell 6.
+// place), and neither does Ctrl or AltGr held by the time of the release.
+// The buttons on 1, 2 and 3 are held by bits 0, 1 and 3 of cell 6.
 TEST_F(InputTest, KeysByThePhysicalKeyOnUsAndFrenchKeymaps) {
   struct TStroke {
     int key;
@@ -284,6 +285,8 @@ TEST_F(InputTest, KeysByThePhysicalKeyOnUsAndFrenchKeymaps) {
       {"us A, Caps Lock at the release", 38, {Qt::Key_A, {}}, {Qt::Key_A, {}}, 3, 0},
       {"fr 1", 10, {Qt::Key_Ampersand, {}}, {Qt::Key_Ampersand, {}}, 6, 0},
       {"fr 2, Shift at the release", 11, {Qt::Key_Eacute, {}}, {Qt::Key_2, Qt::ShiftModifier}, 6, 1},
+      {"fr 2, AltGr at the release", 11, {Qt::Key_Eacute, {}}, {Qt::Key_AsciiTilde, Qt::GroupSwitchModifier}, 6, 1},
+      {"us 1, Ctrl at the release", 10, {Qt::Key_1, {}}, {Qt::Key_1, Qt::ControlModifier}, 6, 0},
       {"fr 3", 12, {Qt::Key_QuoteDbl, {}}, {Qt::Key_QuoteDbl, {}}, 6, 3},
       {"fr 3, Caps Lock at the release", 12, {Qt::Key_QuoteDbl, {}}, {Qt::Key_3, {}}, 6, 3},
       {"fr Q, on the key where a US keyboard has A", 38, {Qt::Key_Q, {}}, {Qt::Key_Q, Qt::ShiftModifier}, 3, 0},
@@ -316,7 +319,8 @@ TEST_F(InputTest, KeysByThePhysicalKeyOnUsAndFrenchKeymaps) {
 // the digits keep their place, the letters follow the layout (the key that
 // types C adds a coin, the one that types Q, Z or Y presses that letter's
 // button), and AltGr is Ctrl and Alt held, so it presses no button but holds
-// the Test switch with T.
+// the Test switch with T; a key pressed without it and released with it still
+// releases its button.
 TEST_F(InputTest, NativeKeysOnUsFrenchGermanAndDvorakKeymaps) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X11 platform";
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -383,6 +387,7 @@ TEST_F(InputTest, NativeKeysOnUsFrenchGermanAndDvorakKeymaps) {
         {29, 0, Qt::Key_Y, 0, 0, 'Y'}}},
       {{"fr"}, Qt::Key_ParenRight,
        {{10, 0, Qt::Key_Ampersand, 0, Qt::Key_Ampersand, '1'}, {11, 0, Qt::Key_Eacute, kShift, Qt::Key_2, '2'},
+        {11, 0, Qt::Key_Eacute, kAltGr, 0, '2'},
         {12, 0, Qt::Key_QuoteDbl, kCapsLock, 0, '3'}, {24, 0, Qt::Key_A, 0, 0, 'A'},
         {38, 0, Qt::Key_Q, kShift, 0, 'Q'}, {25, 0, Qt::Key_Z, 0, 0, 'Z'}, {52, 0, Qt::Key_W, 0, 0, 0},
         {29, 0, Qt::Key_Y, 0, 0, 'Y'}, {54, 0, Qt::Key_C, 0, 0, 'C'},
