@@ -2,7 +2,10 @@
 //   korv_layout_write OUT [--plain] [--reels N] [--symbols N] [--lamps N]
 //                     [--fruitlamps N] [--buttons N] [--leds N] [--labels N]
 //                     [--checkboxes N] [--images N]
-// Compressed ("BZIP0001") unless --plain; always scrambled.
+//   korv_layout_write OUT --oversized NAME
+// Compressed ("BZIP0001") unless --plain; always scrambled. --oversized
+// writes one of the layout writer's hostile layouts (OversizedLayouts()) as
+// it would be stored.
 #include "layoutwriter.h"
 
 #include <QApplication>
@@ -15,7 +18,19 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s OUT [--plain] [--reels N] [--symbols N] [--lamps N] [--fruitlamps N] "
-                 "[--buttons N] [--leds N] [--labels N] [--checkboxes N] [--images N]\n", argv[0]);
+                 "[--buttons N] [--leds N] [--labels N] [--checkboxes N] [--images N]\n"
+                 "       %s OUT --oversized NAME\n", argv[0], argv[0]);
+    return 2;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  if (argc == 4 && std::strcmp(argv[2], "--oversized") == 0) {
+    for (const TOversizedLayout& l : OversizedLayouts()) {
+      if (std::strcmp(l.name, argv[3]) != 0) continue;
+      if (SaveLayoutBytes(out, l.bytes, l.compressed)) return 0;
+      std::fprintf(stderr, "cannot write %s\n", argv[1]);
+      return 1;
+    }
+    std::fprintf(stderr, "no oversized layout named %s\n", argv[3]);
     return 2;
   }
   TLayoutCounts n;
@@ -40,7 +55,7 @@ int main(int argc, char** argv) {
     else return 2;
   }
   TGeneratedLayout layout(n);
-  if (!SaveLayoutFile(QString::fromLocal8Bit(argv[1]), layout.layout, compressed)) {
+  if (!SaveLayoutFile(out, layout.layout, compressed)) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;
   }

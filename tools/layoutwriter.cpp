@@ -8,7 +8,9 @@
 #include <QWidget>
 #include <bzlib.h>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <tuple>
 
 // ---- raw pieces -----------------------------------------------------------------
 
@@ -290,7 +292,10 @@ std::vector<uint8_t> CompressLayout(const std::vector<uint8_t>& layout) {
 void ScrambleBytes(std::vector<uint8_t>& bytes) { Descramble(bytes); }
 
 bool SaveLayoutFile(const QString& fileName, const TLayoutDescription& layout, bool compressed) {
-  std::vector<uint8_t> bytes = WriteLayout(layout);
+  return SaveLayoutBytes(fileName, WriteLayout(layout), compressed);
+}
+
+bool SaveLayoutBytes(const QString& fileName, std::vector<uint8_t> bytes, bool compressed) {
   if (compressed) bytes = CompressLayout(bytes);
   ScrambleBytes(bytes);
   QFile f(fileName);
@@ -418,40 +423,54 @@ std::vector<TOversizedLayout> OversizedLayouts() {
   out.push_back({"window", h.Bytes(), false});
 
   // Pictures whose few bytes decode to 64 MB each: run-length rows of one
-  // colour, or half the rows of a 1-bit picture.
+  // colour, or half the rows of a 1-bit picture; on one reel, or six.
   const std::vector<uint8_t> runs = RunLengthBmp(4096, 4096), bits = OneBitBmp(4096, 4096, 2048);
-  for (const auto& [name, symbol] : {std::pair{"rle-symbols", &runs}, std::pair{"onebit-symbols", &bits}}) {
+  const std::tuple<const char*, const std::vector<uint8_t>*, int> symbolReels[] = {
+      {"rle-symbols", &runs, 1}, {"onebit-symbols", &bits, 1}, {"rle-reels", &runs, 6}};
+  for (const auto& [name, symbol, reels] : symbolReels) {
     h = {};
-    h.counts[0] = 1;
-    h.symbols[0].fill(true);
+    h.counts[0] = reels;
+    for (int r = 0; r < reels; ++r) h.symbols[size_t(r)].fill(true);
     out.push_back({name, h.Bytes(), true});
-    append(out.back().bytes, reel(100, 150));
-    for (int i = 0; i < 24; ++i) append(out.back().bytes, *symbol);
+    for (int r = 0; r < reels; ++r) append(out.back().bytes, reel(100, 150));
+    for (int i = 0; i < 24 * reels; ++i) append(out.back().bytes, *symbol);
   }
 
-  h = {};
-  h.counts[4] = 10;
-  out.push_back({"image-lamps", h.Bytes(), true});
-  for (int i = 0; i < 10; ++i) {
-    TStreamBuilder lamp;
-    lamp.Begin("TFruitLamp", "Lamp" + std::to_string(i + 1));
-    lamp.Prop("Left").Int(70 * i).Prop("Width").Int(65).Prop("Height").Int(65);
-    for (const char* picture : {"OffImage.Data", "OnImage1.Data", "OnImage2.Data"})
-      lamp.Prop(picture).Binary(BmpData(runs));
-    append(out.back().bytes, lamp.End().End().bytes);
+  for (const auto& [name, count] : {std::pair{"image-lamps", 10}, std::pair{"image-lamps-300", 300}}) {
+    h = {};
+    h.counts[4] = count;
+    out.push_back({name, h.Bytes(), true});
+    for (int i = 0; i < count; ++i) {
+      TStreamBuilder lamp;
+      lamp.Begin("TFruitLamp", "Lamp" + std::to_string(i + 1));
+      lamp.Prop("Left").Int(70 * (i % 10));
+      if (i >= 10) lamp.Prop("Top").Int(70 * (i / 10));
+      lamp.Prop("Width").Int(65).Prop("Height").Int(65);
+      for (const char* picture : {"OffImage.Data", "OnImage1.Data", "OnImage2.Data"})
+        lamp.Prop(picture).Binary(BmpData(runs));
+      append(out.back().bytes, lamp.End().End().bytes);
+    }
   }
 
   // Components at the side limit in a window at the limit: each keeps only
   // what a screen can show of it.
-  h = {};
-  h.counts[3] = 10;
-  h.bounds[0] = h.bounds[1] = 8192;
-  out.push_back({"lamps-at-limit", h.Bytes(), true});
-  for (int i = 0; i < 10; ++i) {
-    auto* lamp = new TColorLamp(&parent);
-    lamp->setObjectName(QString("Lamp%1").arg(i + 1));
-    lamp->SetBounds(0, 0, 8192, 8192);
-    append(out.back().bytes, WriteComponentStream(lamp));
+  auto colorLamp = [&] { return new TColorLamp(&parent); };
+  auto led = [&] { return new TFruitLED(&parent); };
+  const std::tuple<const char*, size_t, int, std::function<QWidget*()>, const char*> atLimit[] = {
+      {"lamps-at-limit", 3, 10, colorLamp, "Lamp"},
+      {"lamps-at-limit-40", 3, 40, colorLamp, "Lamp"},
+      {"leds-at-limit", 8, 10, led, "Led"}};
+  for (const auto& [name, section, count, make, prefix] : atLimit) {
+    h = {};
+    h.counts[section] = count;
+    h.bounds[0] = h.bounds[1] = 8192;
+    out.push_back({name, h.Bytes(), true});
+    for (int i = 0; i < count; ++i) {
+      QWidget* w = make();
+      w->setObjectName(prefix + QString::number(i + 1));
+      w->setGeometry(0, 0, 8192, 8192);
+      append(out.back().bytes, WriteComponentStream(w));
+    }
   }
   return out;
 }

@@ -89,8 +89,12 @@ std::vector<uint8_t> WriteLayout(const TLayoutDescription& layout);
 //   "window": a window of 30000 x 30000;
 //   "rle-symbols", "onebit-symbols": one reel of 24 symbols of 4096 x 4096
 //     in run-length or 1-bit pixels (64 MB each, from a few bytes), compressed;
-//   "image-lamps": ten image lamps with three such run-length pictures, compressed;
-//   "lamps-at-limit": ten colour lamps of 8192 x 8192 in a window of 8192 x 8192.
+//   "rle-reels": six such reels of run-length symbols, compressed;
+//   "image-lamps", "image-lamps-300": ten or 300 image lamps with three such
+//     run-length pictures, compressed;
+//   "lamps-at-limit", "lamps-at-limit-40", "leds-at-limit": ten or forty
+//     colour lamps, or ten LED digits, of 8192 x 8192 in a window of 8192 x
+//     8192, compressed.
 struct TOversizedLayout {
   const char* name;
   std::vector<uint8_t> bytes;
@@ -107,6 +111,8 @@ void ScrambleBytes(std::vector<uint8_t>& bytes);
 // Writes the layout to a file, compressed or plain, scrambled. Returns false
 // when the file cannot be written.
 bool SaveLayoutFile(const QString& fileName, const TLayoutDescription& layout, bool compressed);
+// The same for layout bytes as the reader sees them after descrambling.
+bool SaveLayoutBytes(const QString& fileName, std::vector<uint8_t> bytes, bool compressed);
 
 // A layout of generated components (pictures of coloured noise, numbered
 // names and tags), for benchmarks, fuzz seeds and the command.

@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -255,39 +257,43 @@ TEST_F(LayoutFile, ContainerKeepsTheReelsStoredSettings) {
 TEST_F(LayoutFile, HugeSizesStayWithinABudgetOrAreRefused) {
   PowerArcStartup(dir_.path());
   const std::vector<TOversizedLayout> layouts = OversizedLayouts();
-  ASSERT_EQ(layouts.size(), 8u);
   auto save = [&](const TOversizedLayout& l) {
     return SaveBytes(l.compressed ? CompressLayout(l.bytes) : l.bytes, l.name);
   };
   const QString overBudget = "EOutOfResourcesThe layout needs more memory than its budget of 256 MB: it ran out at ";
-  struct Case {
-    const TOversizedLayout& layout;
-    QString refusal;  // empty: the layout loads
-  } cases[] = {
-      {layouts[0], "EInvalidGraphicBitmap image is not valid"},
-      {layouts[1], "EInvalidGraphicBitmap image is not valid"},
-      {layouts[2], ""},
-      {layouts[3], "EReadErrorA window of 30000 x 30000 pixels is larger than the limit of 8192 x 8192"},
-      {layouts[4], overBudget + "symbol 4 of reel 1"},
-      {layouts[5], overBudget + "symbol 4 of reel 1"},
-      {layouts[6], overBudget + "Lamp2"},
-      {layouts[7], ""},
+  const std::map<std::string, QString> refusals = {  // empty: the layout loads
+      {"pictures", "EInvalidGraphicBitmap image is not valid"},
+      {"symbols", "EInvalidGraphicBitmap image is not valid"},
+      {"reel", ""},
+      {"window", "EReadErrorA window of 30000 x 30000 pixels is larger than the limit of 8192 x 8192"},
+      {"rle-symbols", overBudget + "symbol 4 of reel 1"},
+      {"onebit-symbols", overBudget + "symbol 4 of reel 1"},
+      {"image-lamps", overBudget + "Lamp2"},
+      {"lamps-at-limit", ""},
+      {"lamps-at-limit-40", ""},
+      {"leds-at-limit", ""},
   };
+  // "rle-reels" and "image-lamps-300" are refused as "rle-symbols" and
+  // "image-lamps" are, from many times the bytes to pack here (half a minute):
+  // the corpus replay and the program's benchmark take them.
+  ASSERT_EQ(layouts.size(), refusals.size() + 2);
   // Not on the screen: the window's own pixels follow whatever size the
   // layout gives it.
   window.hide();
   const QSize screen = window.screen()->availableGeometry().size();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.layout.name);
+  for (const TOversizedLayout& layout : layouts) {
+    if (!refusals.count(layout.name)) continue;
+    SCOPED_TRACE(layout.name);
+    const QString& refusal = refusals.at(layout.name);
     messages.clear();
     LayoutTables = {};
     ClearReelImages();
     window.resize(100, 100);
     auto* fresh = new TFruitWorkspace(&window);
     target.Workspace = fresh;
-    EXPECT_EQ(LoadLayoutFile(save(c.layout), target), c.refusal.isEmpty());
-    if (!c.refusal.isEmpty()) {
-      EXPECT_EQ(messages, std::vector<QString>{c.refusal});
+    EXPECT_EQ(LoadLayoutFile(save(layout), target), refusal.isEmpty());
+    if (!refusal.isEmpty()) {
+      EXPECT_EQ(messages, std::vector<QString>{refusal});
     } else {
       EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].toStdString());
     }
