@@ -28,7 +28,6 @@ constexpr int kDragStep = 5;  // pixels per reel step
 // The board holds each change until the program has had a slice to see it.
 void SetSwitch(int32_t mask) { BoardSetPanelSwitch(mask, true); }
 void ClearSwitch(int32_t mask) { BoardSetPanelSwitch(mask, false); }
-void PutSwitch(int32_t mask, bool on) { BoardSetPanelSwitch(mask, on); }
 
 // A push button pressed: its input bit closes, or a coin button writes its
 // coin code (an index without a coin writes nothing).
@@ -236,24 +235,26 @@ bool TPanelInput::eventFilter(QObject* watched, QEvent* e) {
   auto* k = static_cast<QKeyEvent*>(e);
   const bool press = e->type() == QEvent::KeyPress;
   if (!press && k->isAutoRepeat()) return false;
-  uint16_t key = VirtualKeyOf(*k);
   const TShiftState shift = ShiftOf(k);
   // A physical key's release releases what its press pressed, even where its
   // code follows a state that changed meanwhile (Num Lock on the keypad), and
   // even with Ctrl or AltGr held by then: the release handler passes over the
-  // buttons under Ctrl, which would leave them held with no key down.
+  // buttons under Ctrl, which would leave them held with no key down. The
+  // release and the repeats of a press seen here take the press's code
+  // without asking the keymap again.
+  const quint32 scanCode = k->nativeScanCode();
+  const bool again = !press || k->isAutoRepeat();
+  const auto down = again && scanCode ? keysDown_.find(scanCode) : keysDown_.end();
+  uint16_t key = down != keysDown_.end() ? down->second.key : VirtualKeyOf(*k);
   TKeyHeld* held = nullptr;
   bool releaseButtons = false;
-  if (const quint32 scanCode = k->nativeScanCode()) {
-    if (press) {
-      const auto [at, fresh] = keysDown_.try_emplace(scanCode, TKeyHeld{key, false});
-      if (!fresh && at->second.key != key) at->second = {key, false};
-      held = &at->second;
-    } else if (const auto down = keysDown_.find(scanCode); down != keysDown_.end()) {
-      key = down->second.key;
-      releaseButtons = down->second.pressedButtons && (shift & ssCtrl);
-      keysDown_.erase(down);
-    }
+  if (press && scanCode) {
+    const auto [at, fresh] = keysDown_.try_emplace(scanCode, TKeyHeld{key, false});
+    if (!fresh && at->second.key != key) at->second = {key, false};
+    held = &at->second;
+  } else if (!press && down != keysDown_.end()) {
+    releaseButtons = down->second.pressedButtons && (shift & ssCtrl);
+    keysDown_.erase(down);
   }
   if (key == 0) return false;
   const uint16_t code = key;
@@ -276,9 +277,9 @@ bool TPanelInput::eventFilter(QObject* watched, QEvent* e) {
 
 void TPanelInput::TestDown() { SetSwitch(kSwitchTest); }
 void TPanelInput::TestUp() { ClearSwitch(kSwitchTest); }
-void TPanelInput::BDClick(bool checked) { PutSwitch(kSwitchBackDoor, checked); }
-void TPanelInput::CDClick(bool checked) { PutSwitch(kSwitchCashDoor, checked); }
-void TPanelInput::RefillClick(bool checked) { PutSwitch(kSwitchRefill, checked); }
+void TPanelInput::BDClick(bool checked) { BoardSetPanelSwitch(kSwitchBackDoor, checked); }
+void TPanelInput::CDClick(bool checked) { BoardSetPanelSwitch(kSwitchCashDoor, checked); }
+void TPanelInput::RefillClick(bool checked) { BoardSetPanelSwitch(kSwitchRefill, checked); }
 void TPanelInput::DumpDown() { SetSwitch(kSwitchDump); }
 void TPanelInput::DumpRelease() { ClearSwitch(kSwitchDump); }
 void TPanelInput::TopUpDown() { SetSwitch(kSwitchTopUp); }

@@ -20,7 +20,6 @@ constexpr int kBitInputs = kInputCells * 8;
 constexpr int kCoinInput = kBitInputs;
 constexpr int kSwitchInputs = kCoinInput + 1;
 constexpr int kInputCount = kSwitchInputs + 8;
-constexpr int kCoinCell = 9;
 
 struct TChange {
   int32_t input;

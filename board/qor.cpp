@@ -143,7 +143,6 @@ constexpr uint32_t kLedDataByte = 0x4800AB;
 constexpr uint32_t kStrobe = 0x4800AF;
 constexpr uint32_t kZeroByte = 0x657600;
 
-constexpr int kCoinCell = 9;
 
 // Reads one input byte. Cells 0-2 show the DIP switches (cell 13) and the
 // percentage and stake/prize keys (cells 12 and 11, inverted); the others

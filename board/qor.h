@@ -40,6 +40,8 @@ extern bool ProgramLoaded;
 // (1 parallel, 2 binary), 15 speed.
 inline constexpr int kInputCells = 16;
 extern int32_t InputPorts[kInputCells];
+// The coin cell: the coin mechanism's byte.
+inline constexpr int kCoinCell = 9;
 // Main-window switches: bit 0 "Test", 1 "Back Door", 2 "Cash Door",
 // 3 "Refill", 4 "Dump", 5 "Top Up".
 extern int32_t PanelSwitches;

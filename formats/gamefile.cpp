@@ -64,7 +64,6 @@ constexpr std::array<TKey, 30> kKeys = {{
     {"HOPPER3", TTarget::Hopper, 2},
 }};
 
-constexpr int32_t kCoinCell = 9;
 constexpr int32_t kParallelCoin = 1;
 constexpr int32_t kBinaryCoin = 2;
 

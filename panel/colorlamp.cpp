@@ -63,7 +63,7 @@ void TColorLamp::DoChange() {
 }
 
 void TColorLamp::Paint() {
-  QImage bitmap = NewBitmap(SurfaceSize().width(), SurfaceSize().height());
+  QImage bitmap = NewSurfaceBitmap();
   if (bitmap.isNull()) return;
   {
     TCanvas c(bitmap);

@@ -229,7 +229,7 @@ bool TDsFancyButton::IsInRegion(int x, int y) const {
 
 void TDsFancyButton::Paint() {
   const int w = width(), h = height();
-  QImage bitmap = NewBitmap(SurfaceSize().width(), SurfaceSize().height());
+  QImage bitmap = NewSurfaceBitmap();
   if (bitmap.isNull()) return;
   bitmap.fill(ToQColor(clBtnFace));
   {

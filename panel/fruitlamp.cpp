@@ -40,7 +40,7 @@ void TFruitLamp::DoChange() {
 }
 
 void TFruitLamp::Paint() {
-  QImage bitmap = NewBitmap(SurfaceSize().width(), SurfaceSize().height());
+  QImage bitmap = NewSurfaceBitmap();
   if (bitmap.isNull()) return;
   if (transparent_) CopyBackdrop(this, bitmap);
   const QImage* image = nullptr;

@@ -83,7 +83,7 @@ void TFruitLED::PaintLine(int segment, TCanvas& canvas) const {
 }
 
 void TFruitLED::Paint() {
-  QImage bitmap = NewBitmap(SurfaceSize().width(), SurfaceSize().height());
+  QImage bitmap = NewSurfaceBitmap();
   {
     TCanvas c(bitmap);
     c.Brush = {backColor_, TBrushStyle::bsSolid};

@@ -8,6 +8,7 @@
 // the table of the object they hold.
 #pragma once
 #include "ansitext.h"
+#include "controls.h"
 
 #include <QImage>
 #include <QString>
@@ -22,9 +23,6 @@
 class QObject;
 class QWidget;
 
-// The largest width or height a stored control or window may have: more than
-// any screen shows. A layout that asks for more is not valid.
-inline constexpr int kMaxControlSide = 8192;
 
 enum class TPropertyKind {
   Integer,    // plain integer: numbers only

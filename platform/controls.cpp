@@ -178,13 +178,17 @@ QList<QWidget*> ChildControls(const QWidget* parent) {
 // the window grow or the control move, the next paint event finds the surface
 // of the wrong size and paints it afresh.
 QSize TGraphicControl::SurfaceSize() const {
-  constexpr int kMaxSide = 8192;
   const QWidget* window = this->window();
   if (window == this) return size();
-  QSize shown = window->size().boundedTo(QSize(kMaxSide, kMaxSide));
+  QSize shown = window->size().boundedTo(QSize(kMaxControlSide, kMaxControlSide));
   if (const QScreen* screen = window->screen()) shown = shown.boundedTo(screen->availableGeometry().size());
   const QPoint at = mapTo(window, QPoint(0, 0));
   return {std::clamp(shown.width() - at.x(), 0, width()), std::clamp(shown.height() - at.y(), 0, height())};
+}
+
+QImage TGraphicControl::NewSurfaceBitmap() const {
+  const QSize s = SurfaceSize();
+  return NewBitmap(s.width(), s.height());
 }
 
 TGraphicControl::TGraphicControl(QWidget* parent) : TGraphicControl(parent, false) {}

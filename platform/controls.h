@@ -62,6 +62,10 @@ bool IsWindowless(const QWidget* control);
 // ClipRect is the part to draw. The canvas is a picture kept between paints:
 // drawing on it outside Paint() shows at the next frame, and where nothing was
 // ever drawn the parent shows through.
+// The largest width or height a stored control or window may have: more than
+// any screen shows. A layout that asks for more is not valid.
+inline constexpr int kMaxControlSide = 8192;
+
 class TGraphicControl : public QWidget {
   Q_OBJECT
   Q_PROPERTY(int Tag READ Tag WRITE SetTag)
@@ -84,6 +88,8 @@ class TGraphicControl : public QWidget {
   // The size of the picture the control keeps and paints through: the part
   // of it that its window can show (see controls.cpp).
   QSize SurfaceSize() const;
+  // A new picture of that size to paint through (NewBitmap).
+  QImage NewSurfaceBitmap() const;
   // Schedules Paint() for the whole control.
   void Invalidate();
   // Runs Paint() for the whole control now; it shows at the next frame.
