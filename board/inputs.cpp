@@ -1,11 +1,15 @@
 // The user's changes to the inputs, held so that the program sees each one.
 //
-// The program samples the inputs once in a while; a press and a release that
-// both arrive between two slices would otherwise never be seen. Every input
-// (each bit of the sixteen cells, the coin cell, each panel switch) remembers
-// the slice count at its last change; a change of an input that changed
-// since the last slice ended waits in a short queue, and after each slice
-// the first waiting change of every input that has had its slice is made.
+// The program samples the inputs once in a while, a game often once a frame,
+// which can be longer than a slice; a press and a release that both arrive
+// between two of its reads would otherwise never be seen. Every input (each
+// bit of the sixteen cells, the coin cell, each panel switch) remembers the
+// slice count at its last change, and the board marks it unread until the
+// program reads the byte that shows it. A change of an input whose last
+// change is not seen yet (no slice has ended since, or the program has not
+// read it and has had fewer than kMaxSlicesUnread slices to) waits in a short
+// queue, and after each slice the first waiting change of every input whose
+// last change is seen is made.
 #include <bit>
 
 #include "qor.h"
@@ -48,23 +52,36 @@ int32_t ValueOf(int32_t input) {
 // Makes the change; one that alters the input's value leaves it unseen.
 void Make(const TChange& c) {
   const bool changed = ValueOf(c.input) != c.value;
+  const int32_t unread = changed ? -1 : 0;
   if (c.input < kBitInputs) {
     int32_t& cell = InputPorts[c.input >> 3];
     const int32_t mask = 1 << (c.input & 7);
     cell = c.value ? cell | mask : cell & (0xFF - mask);
+    InputCellsUnread[c.input >> 3] |= mask & unread;
   } else if (c.input == kCoinInput) {
     InputPorts[kCoinCell] = c.value;
     if (changed) CoinCellUnread = true;
   } else {
     const int32_t mask = 1 << (c.input - kSwitchInputs);
     PanelSwitches = c.value ? PanelSwitches | mask : PanelSwitches & (0xFF - mask);
+    SwitchesUnread |= mask & unread;
   }
   if (changed) ChangedBefore[c.input] = SlicesEnded + 1;
 }
 
-// The program has not had its look at the input's last change yet.
+bool Unread(int32_t input) {
+  if (input < kBitInputs) return InputCellsUnread[input >> 3] >> (input & 7) & 1;
+  if (input == kCoinInput) return CoinCellUnread;
+  return SwitchesUnread >> (input - kSwitchInputs) & 1;
+}
+
+// The program has not had its look at the input's last change yet. The coin
+// cell waits for its read however long it takes: a coin code that went
+// unread would be a coin lost.
 bool Unseen(int32_t input) {
-  return ChangedBefore[input] == SlicesEnded + 1 || (input == kCoinInput && CoinCellUnread);
+  const uint32_t slicesSince = SlicesEnded + 1 - ChangedBefore[input];
+  if (slicesSince == 0) return true;
+  return Unread(input) && (slicesSince < kMaxSlicesUnread || input == kCoinInput);
 }
 
 TChange* LastWaiting(int32_t input) {
@@ -116,9 +133,10 @@ void BoardMakeWaitingChanges() {
 void BoardSliceEnded() {
   ++SlicesEnded;
   if (WaitingCount == 0) return;
-  // One change per input and slice, in the order they came: a change made
-  // here leaves its input unseen until the next slice, which holds back the
-  // input's later changes; one that changes nothing does not.
+  // At most one change per input and slice, in the order they came: a change
+  // made here leaves its input unseen until a later slice has ended with the
+  // input read, which holds back the input's later changes; one that changes
+  // nothing does not.
   int kept = 0;
   for (int i = 0; i < WaitingCount; ++i) {
     const TChange c = Waiting[i];

@@ -87,6 +87,8 @@ int32_t InputPorts[kInputCells] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF
 int32_t PanelSwitches = 0;
 int32_t SystemSwitchInputs[4] = {32, 61, 59, 58};
 int32_t CoinReleaseCount = 0;
+int32_t InputCellsUnread[kInputCells] = {};
+int32_t SwitchesUnread = 0;
 
 int32_t MemBreakAddress = -1;
 int32_t MemBreakHit = 0;
@@ -148,7 +150,7 @@ constexpr uint32_t kZeroByte = 0x657600;
 // percentage and stake/prize keys (cells 12 and 11, inverted); the others
 // show themselves. A closed system switch pulls its input low, an open one
 // lets it high; the switches are put into the cell read, and only that
-// cell is worked out.
+// cell is worked out. The program has read those switches then.
 void PutSystemSwitches(uint32_t source, int32_t& from) {
   const int32_t closed = PanelSwitches >> 1;  // bits 1-4: the system switches
 #pragma GCC unroll 4
@@ -157,6 +159,7 @@ void PutSystemSwitches(uint32_t source, int32_t& from) {
     if (n >> 3 != source) continue;
     const int32_t bit = 1 << (n & 7);
     from = (closed >> i) & 1 ? from & ~bit : from | bit;
+    SwitchesUnread &= ~(2 << i);
   }
 }
 
@@ -179,10 +182,12 @@ inline bool SystemSwitchOnCell(uint32_t source) {
   const uint32_t source = cell < 3 ? 13 - cell : cell;
   int32_t& from = InputPorts[source];
   if (SystemSwitchOnCell(source)) [[unlikely]] PutSystemSwitches(source, from);
+  InputCellsUnread[source] = 0;
   int32_t value = from;
   if (cell < 3) {
     if (cell != 0) value ^= 0xFF;
     InputPorts[cell] = value;
+    InputCellsUnread[cell] = 0;
   }
   // A coin code is handed out for seven reads, then the mechanism idles; the
   // user's next coin waits until the program has read that idle byte.
@@ -210,6 +215,7 @@ void TickBeforeNextInstruction();
 [[gnu::noinline]] uint32_t DuartAccessRead(uint32_t reg) {
   reg &= 15;
   if (reg == 6 || reg == 7 || reg == 14) MakeUpTicks();
+  if (reg == 13) SwitchesUnread &= ~1;  // the input port: "Test"
   const uint32_t v = DuartRead(reg);
   if (reg == 14) TickBeforeNextInstruction();
   return v;
@@ -222,11 +228,16 @@ void TickBeforeNextInstruction();
   if (reg == 2 || reg == 3 || reg == 5 || reg == 10) TickBeforeNextInstruction();
 }
 
+uint32_t PpiAccessRead(uint32_t port) {
+  if (port == 2) SwitchesUnread &= ~0x20;  // port C: "Top Up"
+  return Ppi.Read(port) & 0xFF;
+}
+
 // The input bytes, which a game polls most, are decoded first.
 [[gnu::noinline]] uint32_t ReadByteDevice(uint32_t a) {
   if (a - kInputBase < kInputEnd - kInputBase) return InputRead(a);
   if (a - kDuartBase < 0x20) return DuartAccessRead((a - kDuartBase) >> 1) & 0xFF;
-  if (a - kPpiBase < 8) return Ppi.Read((a - kPpiBase) >> 1) & 0xFF;
+  if (a - kPpiBase < 8) return PpiAccessRead((a - kPpiBase) >> 1);
   if (a == kOpto) return OptoByte();
   if (a == kSoundStatus) return static_cast<uint32_t>(SoundReady()) & 0xFF;
   if (a == kZeroByte) return 0;

@@ -52,16 +52,26 @@ extern int32_t CoinReleaseCount;
 // Set when the coin cell takes a new value (the user's coin entry or the
 // return to idle after the seventh read), cleared when the program reads it.
 extern bool CoinCellUnread;
+// The user's changes the program has not read yet. Bit n of a cell's entry:
+// bit n of the cell changed; the program's read of the cell clears them all.
+extern int32_t InputCellsUnread[kInputCells];
+// Bit n: PanelSwitches bit n changed. Bits 1-4 are read with the cells of
+// SystemSwitchInputs, bit 0 ("Test") with the DUART's input port, bit 5
+// ("Top Up") with the 8255's port C.
+extern int32_t SwitchesUnread;
 
 // ---- the user's changes to the inputs -------------------------------------------
 //
 // Presses and releases from the panel, the keys and the tool bar. The program
-// polls the inputs, so each change of an input stays for at least one whole
-// run-loop slice before that input changes again: a change that comes sooner
-// (a tap whose release arrives with its press, or any release while the run
-// is stopped) waits, in order, and is made after the slices that follow.
-// A change of the coin cell waits besides until the program has read the
-// value before it. While no program is loaded, changes are made at once.
+// polls the inputs, so each change of an input stays until a run-loop slice
+// has ended and the program has read the input since, before that input
+// changes again: a change that comes sooner (a tap whose release arrives with
+// its press, or any release while the run is stopped) waits, in order, and is
+// made after the slices that follow. An input the program leaves unread for
+// kMaxSlicesUnread slices takes its next change anyway; the coin cell waits
+// for its read however long it takes. While no program is loaded, changes
+// are made at once.
+inline constexpr uint32_t kMaxSlicesUnread = 50;
 
 // An input bit of cells 0-15, active low: closing it clears it, which also
 // clears bits 8-31 of the cell; opening it sets it.

@@ -15,12 +15,12 @@
 inline void RestoreBoardStartState() {
   BoardMakeUpTicks();  // nothing of a previous test's run is owed to the timer below
   // The user's changes that a previous test left waiting are made now, and
-  // overwritten below.
-  for (int i = 0; i < 600; ++i) {
-    CoinCellUnread = false;
-    BoardSliceEnded();
-  }
+  // overwritten below; none is left unseen.
+  BoardMakeWaitingChanges();
+  BoardSliceEnded();
   CoinCellUnread = false;
+  std::memset(InputCellsUnread, 0, sizeof InputCellsUnread);
+  SwitchesUnread = 0;
   BoardCreateImages();
   BoardFillRom(0, kRomImageSize, 0);
   std::memset(RamImage, 0, kRamImageSize);
