@@ -66,18 +66,11 @@ void TMainForm::OpenGame(const QString& fileName) {
   // The game's files are written at exit by the one copy that has it open:
   // its game file, and its RAM file, which another game file may share.
   const QString ramFile = RamFileName(game.absoluteFilePath());
-  switch (LockGameFile(game.absoluteFilePath(), ramFile)) {
-    case TGameLock::Taken:
-      break;
-    case TGameLock::GameElsewhere:
-      MessageBox(QStringLiteral("%1 is open in another copy of the program").arg(QDir::toNativeSeparators(game.absoluteFilePath())),
-                 kCannotOpenGame, TMsgIcon::Exclamation);
-      return;
-    case TGameLock::RamElsewhere:
-      MessageBox(QStringLiteral("%1 is open in another copy of the program")
-                     .arg(QDir::toNativeSeparators(LookupFileName(ramFile))),
-                 kCannotOpenGame, TMsgIcon::Exclamation);
-      return;
+  if (const TGameLock lock = LockGameFile(game.absoluteFilePath(), ramFile); lock != TGameLock::Taken) {
+    const QString busy = lock == TGameLock::GameElsewhere ? game.absoluteFilePath() : LookupFileName(ramFile);
+    MessageBox(QStringLiteral("%1 is open in another copy of the program").arg(QDir::toNativeSeparators(busy)),
+               kCannotOpenGame, TMsgIcon::Exclamation);
+    return;
   }
   // The names in the game file are resolved against its folder.
   QDir::setCurrent(game.absolutePath());
