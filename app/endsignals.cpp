@@ -80,7 +80,13 @@ void CatchEndSignals() {
   action.sa_handler = OnEndSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int signal : kEndSignals) sigaction(signal, &action, nullptr);
+  for (const int signal : kEndSignals) {
+    // A signal ignored when the program started (nohup, a background job of
+    // a shell) was meant to leave it running: it stays ignored.
+    struct sigaction before{};
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 void WatchEndSignals() {

@@ -6,7 +6,8 @@
 // signal handler only writes a byte to a pipe that the message loop reads.
 #pragma once
 
-// Catches the three signals; before the application object exists.
+// Catches the three signals; before the application object exists. One that
+// is ignored at that moment (nohup, a background job) stays ignored.
 void CatchEndSignals();
 
 // Once the windows exist: a signal, also one that came before, ends the

@@ -63,9 +63,12 @@ void TMainForm::MenuFOpenClick() {
 void TMainForm::OpenGame(const QString& fileName) {
   if (RefuseSecondGame()) return;
   const QFileInfo game(fileName);
-  // The game's files are written at exit by the one copy that has it open.
-  if (!LockGameFile(game.absoluteFilePath())) {
-    MessageBox(QStringLiteral("%1 is open in another copy of the program").arg(QDir::toNativeSeparators(game.absoluteFilePath())),
+  // The game's files are written at exit by the one copy that has it open:
+  // its game file, and its RAM file, which another game file may share.
+  const QString ramFile = RamFileName(game.absoluteFilePath());
+  if (const TGameLock lock = LockGameFile(game.absoluteFilePath(), ramFile); lock != TGameLock::Taken) {
+    const QString busy = lock == TGameLock::GameElsewhere ? game.absoluteFilePath() : LookupFileName(ramFile);
+    MessageBox(QStringLiteral("%1 is open in another copy of the program").arg(QDir::toNativeSeparators(busy)),
                kCannotOpenGame, TMsgIcon::Exclamation);
     return;
   }
@@ -86,7 +89,12 @@ void TMainForm::OpenGame(const QString& fileName) {
   } hideProgress;
 
   TGameFileNames names;
-  if (!LoadGameFile(GameFileName, names)) return;
+  if (!LoadGameFile(GameFileName, names)) {
+    // Nothing of it is written at exit: a second copy is told why it cannot
+    // be opened, not that it is open here.
+    UnlockGameFile();
+    return;
+  }
   const QString &prog1 = names.Prog1, &prog2 = names.Prog2, &sound = names.Sound, &layout = names.Layout;
 
   const QString loadingLayout = QStringLiteral("Loading Layout");

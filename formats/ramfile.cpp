@@ -1,9 +1,12 @@
 #include "ramfile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "exceptions.h"
@@ -73,8 +76,16 @@ void SaveRAMFile(const QString& gameFileName) {
   // still: RamImage does not, so it is left as it is. Either way the RAM of
   // this run is lost, and the user is told.
   QString problem = NoFileAt(name);
-  if (problem.isEmpty() && name != ramFileRead && AnythingAt(name))
-    problem = QStringLiteral("%1 was not read when the game was loaded").arg(QDir::toNativeSeparators(LookupFileName(name)));
+  // Where no RAM file stood at the load, none was locked: another copy on a
+  // game file that shares the name may have written one since. The name is
+  // claimed only while it is still free, so what the other copy wrote stays.
+  const QByteArray claimed = LookupFileName(name).toLocal8Bit();
+  int claim = -1;
+  if (problem.isEmpty() && name != ramFileRead) {
+    claim = ::open(claimed.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (claim < 0 && errno == EEXIST)
+      problem = QStringLiteral("%1 was not read when the game was loaded").arg(QDir::toNativeSeparators(LookupFileName(name)));
+  }
   if (!problem.isEmpty()) {
     ShowRamProblem(QStringLiteral("The RAM was not saved: ") + problem);
     return;
@@ -82,6 +93,9 @@ void SaveRAMFile(const QString& gameFileName) {
   try {
     SaveFileSafely(name, RamImage, kRamImageSize);
   } catch (const Exception& e) {
+    // The empty file of the claim is not left behind.
+    if (claim >= 0) ::unlink(claimed.constData());
     ShowFileError(e);
   }
+  if (claim >= 0) ::close(claim);
 }

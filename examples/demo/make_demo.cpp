@@ -1,10 +1,15 @@
 // Makes the demo game's files from its assembled program:
 //   korv_make_demo OUTDIR PROGRAM.BIN
-// writes OUTDIR/DEMO.P1 (the program, scrambled), DEMO.SND (the sound ROM),
-// DEMO.LAY (the panel, compressed and scrambled) and DEMO.QOR (the game file).
+// writes OUTDIR/DEMO.P1 (the program, scrambled), DEMO.SND (the sound ROM)
+// and DEMO.LAY (the panel, compressed and scrambled);
+//   korv_make_demo OUTDIR
+// writes OUTDIR/DEMO.QOR (the game file) where none exists: the program
+// rewrites it with the settings and meters of the games played, which a
+// rebuild keeps.
 // The panel's tags and the sounds follow what demo.s expects.
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -144,6 +149,15 @@ bool WriteFile(const QString& name, const std::vector<uint8_t>& bytes) {
              static_cast<qint64>(bytes.size());
 }
 
+// The game file, only where no file of that name exists.
+bool WriteNewGameFile(const QString& name, const QByteArray& text) {
+  QFile f(name);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return QFileInfo::exists(name);
+  if (f.write(text) == text.size() && f.flush()) return true;
+  f.remove();  // a half-written file would be kept by the next build
+  return false;
+}
+
 bool WriteLayoutFile(const QString& name) {
   QWidget parent;
   TLayoutDescription l;
@@ -245,13 +259,18 @@ const char* kGameFile =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s OUTDIR PROGRAM.BIN\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s OUTDIR [PROGRAM.BIN]\n", argv[0]);
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
+  if (argc == 2) {
+    if (WriteNewGameFile(out + "/DEMO.QOR", QByteArray(kGameFile))) return 0;
+    std::fprintf(stderr, "cannot write the demo's game file in %s\n", argv[1]);
+    return 1;
+  }
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   std::ifstream f(argv[2], std::ios::binary);
   std::vector<uint8_t> program((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   if (!f.good() && !f.eof()) {
@@ -259,10 +278,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Descramble(program);
-  const QByteArray game(kGameFile);
   const bool ok = WriteFile(out + "/DEMO.P1", program) && WriteFile(out + "/DEMO.SND", SoundRom()) &&
-                  WriteLayoutFile(out + "/DEMO.LAY") &&
-                  WriteFile(out + "/DEMO.QOR", std::vector<uint8_t>(game.begin(), game.end()));
+                  WriteLayoutFile(out + "/DEMO.LAY");
   if (!ok) {
     std::fprintf(stderr, "cannot write the demo's files in %s\n", argv[1]);
     return 1;

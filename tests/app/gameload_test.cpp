@@ -489,6 +489,16 @@ TEST_P(ProgramGameTest, OddRamAndGameNamesLoseNothingUntold) {
     EXPECT_NE(entry.path().filename().string().rfind(".korv.", 0), 0u) << "left behind: " << entry.path();
 }
 
+// The program ended by itself, as closing its main window ends it, with the
+// generated game's RAM file and game file written.
+void ExpectEndedAndSaved(const QProcess& p, const std::filesystem::path& game) {
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_EQ(ReadBytes(game.parent_path() / "GAME.ram").size(), kRamImageSize);
+  const std::vector<uint8_t> text = ReadBytes(game);
+  EXPECT_NE(std::string(text.begin(), text.end()).find("\r\nHOPPER3=0\r\n"), std::string::npos);
+}
+
 // Ctrl+C in the terminal, SIGTERM at logout and SIGHUP from a closed terminal
 // end the program as closing its main window does: the RAM file and the game
 // file are written.
@@ -508,11 +518,7 @@ TEST(ProgramSignalTest, SighupSigtermAndSigintSaveTheGameAndEndTheProgram) {
     // A generous bound: the program ends at once, or not at all.
     ASSERT_TRUE(ProgramEnds(p, 15000)) << "still running " << ending.elapsed() << " ms after the signal";
     std::printf("ended %lld ms after %s\n", static_cast<long long>(ending.elapsed()), strsignal(signal));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_EQ(ReadBytes(folder / "GAME.ram").size(), kRamImageSize);
-    const std::vector<uint8_t> text = ReadBytes(game);
-    EXPECT_NE(std::string(text.begin(), text.end()).find("\r\nHOPPER3=0\r\n"), std::string::npos);
+    ExpectEndedAndSaved(p, game);
   }
 }
 
@@ -586,6 +592,129 @@ TEST(ProgramTwoCopiesTest, SecondCopyOnTheSameGameIsRefusedAndWritesNothing) {
   ASSERT_TRUE(next.finished);
   EXPECT_TRUE(next.Lines(QStringLiteral("message ")).isEmpty()) << next.report.join('\n').toStdString();
   EXPECT_TRUE(next.Has(QStringLiteral("program_loaded 1")));
+}
+
+// A signal that was ignored when the program started (nohup, a background
+// job of a shell) leaves it running; SIGTERM afterwards saves as usual. The
+// shell ignores SIGTERM with trap, and SIGHUP then ends the program.
+TEST(ProgramSignalTest, SignalIgnoredAtStartStaysIgnored) {
+  const QString sh = QStringLiteral("sh"), trap = QStringLiteral("-c");
+  const struct {
+    const char* name;
+    QStringList launcher;
+    int ignored, ending;
+  } cases[] = {
+      {"nohup", {QStringLiteral("nohup")}, SIGHUP, SIGTERM},
+      {"SIGINT ignored by the shell", {sh, trap, QStringLiteral("trap '' INT; exec \"$0\"")}, SIGINT, SIGTERM},
+      {"SIGTERM ignored by the shell", {sh, trap, QStringLiteral("trap '' TERM; exec \"$0\"")}, SIGTERM, SIGHUP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path folder = dir.path().toStdString();
+    const auto game = WriteTestGame(folder, LampsProgram());
+    const std::vector<uint8_t> before = ReadBytes(game);
+    QProcess p;
+    ASSERT_TRUE(StartProgramReady(p, dir.path(), dir.filePath(QStringLiteral("report.txt")),
+                                  {{"KORV_TEST_GAME", QString::fromStdString(game.string())}}, 60000, c.launcher));
+    ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), c.ignored), 0);
+    EXPECT_FALSE(p.waitForFinished(1000)) << "ended by the ignored signal";
+    EXPECT_TRUE(ReadBytes(game) == before) << "the game file was rewritten";
+    EXPECT_FALSE(std::filesystem::exists(folder / "GAME.ram"));
+    if (p.state() != QProcess::Running) continue;
+    ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), c.ending), 0);
+    ASSERT_TRUE(ProgramEnds(p, 15000));
+    ExpectEndedAndSaved(p, game);
+  }
+}
+
+// Two game files whose RAM file is one (the extension replaced; the name
+// found with case ignored) are not open in two copies: the second copy is
+// refused with the RAM file's name, and neither loads nor writes anything;
+// the first copy's RAM stays as it was and is saved at its exit.
+TEST(ProgramTwoCopiesTest, SecondCopyOnAGameFileSharingTheRamFileIsRefused) {
+  const struct {
+    const char* first;
+    const char* second;
+    const char* ram;
+  } cases[] = {{"GAME.QOR", "GAME.QORX", "GAME.ram"}, {"GAME.QOR", "game.qor", "GAME.ram"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path folder = dir.path().toStdString();
+    const auto game = WriteTestGame(folder, LampsProgram());
+    ASSERT_EQ(game.filename(), c.first);
+    WriteBytes(folder / c.second, ReadBytes(game));
+    std::vector<uint8_t> ram(kRamImageSize, 0);
+    ram[0x100] = 0x05;  // the credit left by the last run
+    WriteBytes(folder / c.ram, ram);
+
+    QProcess first;
+    ASSERT_TRUE(StartProgramReady(first, dir.path(), dir.filePath(QStringLiteral("first.txt")),
+                                  {{"KORV_TEST_GAME", QString::fromStdString(game.string())}}));
+    const std::vector<uint8_t> secondGame = ReadBytes(folder / c.second);
+    const TProgramRun second = RunProgram(QStringLiteral("offscreen"), dir.path(),
+                                          {{"KORV_TEST_GAME", QString::fromStdString((folder / c.second).string())},
+                                           {"KORV_TEST_QUIT_MS", "300"}});
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.Lines(QStringLiteral("message ")),
+              QStringList{QStringLiteral("message \"Cannot Open Game\" \"%1 is open in another copy of the program\" exclamation")
+                              .arg(QString::fromStdString((folder / c.ram).string()))});
+    EXPECT_TRUE(second.Has(QStringLiteral("program_loaded 0")));
+    EXPECT_TRUE(ReadBytes(folder / c.second) == secondGame) << "the second copy rewrote its game file";
+    EXPECT_TRUE(ReadBytes(folder / c.ram) == ram) << "the second copy wrote the first one's RAM file";
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+    ASSERT_TRUE(ProgramEnds(first, 15000));
+    const std::vector<uint8_t> saved = ReadBytes(folder / c.ram);
+    ASSERT_EQ(saved.size(), kRamImageSize);
+    EXPECT_EQ(saved[0x100], 0x05);
+    EXPECT_GT(saved[2] << 8 | saved[3], 0);  // the first copy's loop count
+  }
+}
+
+// A file refused as a game file lets its lock go at once: a second copy that
+// opens it hears why it cannot be opened, as the first did.
+TEST(ProgramTwoCopiesTest, RefusedFileInTwoCopiesGivesBothTheReason) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path folder = dir.path().toStdString();
+  const std::string notes = "Sound\r\nremember the hoppers\r\n";
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"NOTES.QOR", std::vector<uint8_t>(notes.begin(), notes.end()),
+       "%1 is not a game file: it holds none of the game file's settings"},
+      {"LARGE.QOR", std::vector<uint8_t>((1 << 20) + 1, 'A'), "%1 is too large to be a game file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = folder / c.name;
+    WriteBytes(file, c.bytes);
+    const QString name = QString::fromStdString(file.string());
+    const QStringList refused{QStringLiteral("message \"Cannot Open Game\" \"%1\" error").arg(QString::fromLatin1(c.reason).arg(name))};
+    QProcess first;
+    const QString firstReport = dir.filePath(QStringLiteral("first.txt"));
+    ASSERT_TRUE(StartProgramReady(first, dir.path(), firstReport, {{"KORV_TEST_GAME", name}}));
+    const TProgramRun second =
+        RunProgram(QStringLiteral("offscreen"), dir.path(), {{"KORV_TEST_GAME", name}, {"KORV_TEST_QUIT_MS", "300"}});
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.Lines(QStringLiteral("message ")), refused);
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+    ASSERT_TRUE(ProgramEnds(first, 15000));
+    QFile report(firstReport);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    QStringList firstMessages;
+    for (const QString& line : QString::fromUtf8(report.readAll()).split('\n'))
+      if (line.startsWith(QStringLiteral("message "))) firstMessages << line;
+    EXPECT_EQ(firstMessages, refused);
+    EXPECT_TRUE(ReadBytes(file) == c.bytes) << "the refused file was written";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, ProgramGameTest, ::testing::ValuesIn(ProgramPlatforms()));

@@ -85,15 +85,21 @@ inline TProgramRun RunProgram(const QString& platform, const QString& workDir,
 // the extra environment given, and waits until it is ready: its main window
 // shown and the game given loaded. Returns false, the process ended, when it
 // did not get there within timeoutMs. An empty report shows real message
-// boxes, which wait for a click.
+// boxes, which wait for a click. A launcher (nohup, a shell) starts the
+// program when given: it is the launcher's command with the program's path
+// appended.
 inline bool StartProgramReady(QProcess& p, const QString& workDir, const QString& report,
-                              std::map<QString, QString> env, int timeoutMs = 60000) {
+                              std::map<QString, QString> env, int timeoutMs = 60000,
+                              const QStringList& launcher = {}) {
   const QString ready = QDir(workDir).filePath(QStringLiteral("ready.%1").arg(reinterpret_cast<quintptr>(&p)));
   QFile::remove(ready);
   env[QStringLiteral("KORV_TEST_READY")] = ready;
   p.setProcessEnvironment(ProgramEnvironment(QStringLiteral("offscreen"), report, env));
   p.setWorkingDirectory(workDir);
-  p.start(QStringLiteral(KORV_PROGRAM), {});
+  if (launcher.isEmpty())
+    p.start(QStringLiteral(KORV_PROGRAM), {});
+  else
+    p.start(launcher.first(), launcher.mid(1) << QStringLiteral(KORV_PROGRAM));
   if (!p.waitForStarted(10000)) return false;
   QElapsedTimer waited;
   waited.start();

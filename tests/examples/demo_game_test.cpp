@@ -31,8 +31,11 @@ class DemoGame : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    for (const char* name : {"DEMO.P1", "DEMO.SND", "DEMO.LAY", "DEMO.QOR"})
+    for (const char* name : {"DEMO.P1", "DEMO.SND", "DEMO.LAY"})
       ASSERT_TRUE(QFile::copy(QStringLiteral(KORV_DEMO_DIR "/") + name, dir_.filePath(name))) << name;
+    // The build's DEMO.QOR holds what the user played; the game starts from
+    // a fresh one, as the maker writes it.
+    ASSERT_EQ(QProcess::execute(QStringLiteral(KORV_MAKE_DEMO), {dir_.path()}), 0);
     KorvWindows();
   }
 
