@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -148,8 +149,11 @@ int main(int argc, char** argv) {
     SetMessageBoxHook([](const TMessageBoxRequest& r) { std::fprintf(stderr, "message: %s\n", qPrintable(r.text)); });
     std::vector<QWidget*> windows = CreateWindows();
     QTemporaryDir dir;
-    for (const char* name : {"DEMO.P1", "DEMO.SND", "DEMO.LAY", "DEMO.QOR"})
+    for (const char* name : {"DEMO.P1", "DEMO.SND", "DEMO.LAY"})
       QFile::copy(QStringLiteral(KORV_DEMO_DIR "/") + name, dir.filePath(name));
+    // The build's DEMO.QOR holds what the user played (its Delay among it):
+    // the measured game starts from a fresh one, as the maker writes it.
+    QProcess::execute(QStringLiteral(KORV_MAKE_DEMO), {dir.path()});
     MainForm->show();
     MainForm->activateWindow();
     MainForm->OpenGame(dir.filePath("DEMO.QOR"));

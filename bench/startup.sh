@@ -18,7 +18,10 @@ demo="$PWD/build/release/examples/demo"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 for ((i = 1; i <= runs; i++)); do
-  rm -rf "$work/game" && mkdir "$work/game" && cp "$demo"/DEMO.* "$work/game/"
+  # The build's DEMO.QOR and DEMO.ram hold what the user played: each run
+  # starts from a fresh game file, as the maker writes it, and no RAM file.
+  rm -rf "$work/game" && mkdir "$work/game" && cp "$demo"/DEMO.{P1,SND,LAY} "$work/game/"
+  QT_QPA_PLATFORM=offscreen "$demo/korv_make_demo" "$work/game"
   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb KORV_TEST_GAME="$work/game/DEMO.QOR" \
     KORV_TEST_QUIT_MS=1000 KORV_TEST_REPORT="$work/report.txt" \
     sh -c 'KORV_TEST_T0=$(date +%s%N) exec /usr/bin/time -f "max_rss_kb %M" -o "$0" "$1"' "$work/rss.txt" "$program" \
