@@ -5,17 +5,20 @@
 
 #include <algorithm>
 
-void CopyBackdrop(const QWidget* lamp, QImage& bitmap) {
+void CopyBackdrop(const QWidget* lamp, TCanvas& canvas) {
   const auto* workspace = qobject_cast<const TFruitWorkspace*>(lamp->parentWidget());
   if (!workspace) return;
   const QRect g = lamp->geometry();
-  TCanvas(bitmap).CopyRect({0, 0, g.width(), g.height()}, workspace->Background(),
-                           {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+  canvas.CopyRect({0, 0, g.width(), g.height()}, workspace->Background(),
+                  {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
 }
 
 // A lamp shows with its parent like any child: made visible in the
 // constructor, a lamp created without a parent would open a window of its own.
-TColorLamp::TColorLamp(QWidget* parent) : TGraphicControl(parent) { resize(65, 65); }
+TColorLamp::TColorLamp(QWidget* parent) : TGraphicControl(parent) {
+  SetOpaque();
+  resize(65, 65);
+}
 
 void TColorLamp::SetFont(const TFont& value) {
   font_ = value;
@@ -62,50 +65,44 @@ void TColorLamp::DoChange() {
   if (OnChange) OnChange(this);
 }
 
+// Drawn straight on the canvas, within its clip: what a fresh bitmap
+// would hold is set up first.
 void TColorLamp::Paint() {
-  QImage bitmap = NewSurfaceBitmap();
-  if (bitmap.isNull()) return;
-  {
-    TCanvas c(bitmap);
-    c.Brush = {clBtnFace, TBrushStyle::bsSolid};
-    c.FillRect(ClientRect());
-    switch (state_) {
-      case slOff: c.Brush.Color = color_; break;
-      case slLamp1: c.Brush.Color = lamp1Color_; break;
-      case slLamp2: c.Brush.Color = lamp2Color_; break;
-    }
-    c.End();
-    CopyBackdrop(this, bitmap);
-
-    // The outline is the bitmap's own pen: solid black, one pixel.
-    const int p = c.Pen.Width;
-    int x = p / 2, y = p / 2;
-    int w = Width() - p + 1, h = Height() - p + 1;
-    if (p == 0) --w, --h;
-    const int s = std::min(w, h);
-    if (shape_ == stSquare || shape_ == stRoundSquare || shape_ == stCircle) {
-      x += (w - s) / 2;
-      y += (h - s) / 2;
-      w = h = s;
-    }
-    switch (shape_) {
-      case stRectangle:
-      case stSquare: c.Rectangle(x, y, x + w, y + h); break;
-      case stRoundRect:
-      case stRoundSquare: c.RoundRect(x, y, x + w, y + h, s / 4, s / 4); break;
-      case stEllipse:
-      case stCircle: c.Ellipse(x, y, x + w, y + h); break;
-    }
-
-    // The caption, centred both ways and wrapped at word breaks.
-    c.Font = font_;
-    c.Brush.Style = TBrushStyle::bsClear;
-    TRect measure = ClientRect();
-    const int th = c.DrawText(caption_, measure, DT_CALCRECT | DT_WORDBREAK);
-    TRect box{0, (Height() - th) / 2, Width(), (Height() + th) / 2};
-    c.DrawText(caption_, box, DT_WORDBREAK | DT_CENTER);
+  TCanvas& c = Canvas();
+  c.Pen = TPen{};  // the outline is the bitmap's own pen: solid black, one pixel
+  c.Brush = {clBtnFace, TBrushStyle::bsSolid};
+  c.FillRect(ClientRect());
+  switch (state_) {
+    case slOff: c.Brush.Color = color_; break;
+    case slLamp1: c.Brush.Color = lamp1Color_; break;
+    case slLamp2: c.Brush.Color = lamp2Color_; break;
   }
-  Canvas().Draw(0, 0, bitmap);
+  CopyBackdrop(this, c);
+  const int p = c.Pen.Width;
+  int x = p / 2, y = p / 2;
+  int w = Width() - p + 1, h = Height() - p + 1;
+  if (p == 0) --w, --h;
+  const int s = std::min(w, h);
+  if (shape_ == stSquare || shape_ == stRoundSquare || shape_ == stCircle) {
+    x += (w - s) / 2;
+    y += (h - s) / 2;
+    w = h = s;
+  }
+  switch (shape_) {
+    case stRectangle:
+    case stSquare: c.Rectangle(x, y, x + w, y + h); break;
+    case stRoundRect:
+    case stRoundSquare: c.RoundRect(x, y, x + w, y + h, s / 4, s / 4); break;
+    case stEllipse:
+    case stCircle: c.Ellipse(x, y, x + w, y + h); break;
+  }
+  // The caption, centred both ways and wrapped at word breaks.
+  c.Font = font_;
+  c.Brush.Style = TBrushStyle::bsClear;
+  TRect measure = ClientRect();
+  const int th = c.DrawText(caption_, measure, DT_CALCRECT | DT_WORDBREAK);
+  TRect box{0, (Height() - th) / 2, Width(), (Height() + th) / 2};
+  c.DrawText(caption_, box, DT_WORDBREAK | DT_CENTER);
 }
 
 // Published properties, in stream order, then those of the shape control and

@@ -58,6 +58,6 @@ class TColorLamp : public TGraphicControl {
   TShapeType shape_ = stRectangle;
 };
 
-// The part of the workspace's backdrop under a lamp, copied onto bitmap; does
-// nothing when the lamp's parent is not the workspace.
-void CopyBackdrop(const QWidget* lamp, QImage& bitmap);
+// The part of the workspace's backdrop under a lamp (or a button), copied
+// onto its canvas; does nothing when its parent is not the workspace.
+void CopyBackdrop(const QWidget* lamp, TCanvas& canvas);

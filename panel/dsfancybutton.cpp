@@ -1,6 +1,6 @@
 #include "dsfancybutton.h"
 
-#include "fruitworkspace.h"
+#include "colorlamp.h"
 #include "msgbox.h"
 
 #include <QEvent>
@@ -123,6 +123,7 @@ void TDsGlyph::SetGlyphSpace(int d) {
 // --- TDsFancyButton ---------------------------------------------------------
 
 TDsFancyButton::TDsFancyButton(QWidget* owner) : TGraphicControl(owner) {
+  SetOpaque();
   effects_.OnEffectChange = [this](QObject* sender) { UpdateChanges(sender); };
   glyphs_.OnGlyphChange = [this](QObject* sender) { UpdateChanges(sender); };
   resize(97, 25);
@@ -227,30 +228,27 @@ bool TDsFancyButton::IsInRegion(int x, int y) const {
 
 // --- Painting ---------------------------------------------------------------
 
+// Drawn straight on the canvas, within its clip: what a fresh bitmap
+// would hold is set up first.
 void TDsFancyButton::Paint() {
-  const int w = width(), h = height();
-  QImage bitmap = NewSurfaceBitmap();
-  if (bitmap.isNull()) return;
-  bitmap.fill(ToQColor(clBtnFace));
-  {
-    TCanvas c(bitmap);
-    // Over the part of the workspace backdrop the button covers.
-    if (auto* workspace = qobject_cast<const TFruitWorkspace*>(parentWidget()))
-      c.CopyRect({0, 0, w, h}, workspace->Background(), {x(), y(), x() + w, y() + h});
-    glyphWidth_ = glyphs_.Glyph().width() / glyphs_.Number();
-    c.Font = font_;
-    c.Brush.Style = TBrushStyle::bsClear;
-    if (effects_.FrameStyle() != TFrameStyle::fmNone) {
-      if (pressed_)
-        DrawShapePressed(c, ShapeSize());
-      else
-        DrawShape(c, ShapeSize());
-    }
-    LayoutSetting(c);
-    if (glyphWidth_ > 0) DrawGlyph(c);
-    WriteCaption(c);
+  TCanvas& c = Canvas();
+  c.Pen = TPen{};
+  c.Brush = {clBtnFace, TBrushStyle::bsSolid};
+  c.FillRect(ClientRect());
+  // Over the part of the workspace backdrop the button covers.
+  CopyBackdrop(this, c);
+  glyphWidth_ = glyphs_.Glyph().width() / glyphs_.Number();
+  c.Font = font_;
+  c.Brush.Style = TBrushStyle::bsClear;
+  if (effects_.FrameStyle() != TFrameStyle::fmNone) {
+    if (pressed_)
+      DrawShapePressed(c, ShapeSize());
+    else
+      DrawShape(c, ShapeSize());
   }
-  Canvas().CopyRect(ClientRect(), bitmap, ClientRect());
+  LayoutSetting(c);
+  if (glyphWidth_ > 0) DrawGlyph(c);
+  WriteCaption(c);
 }
 
 // Rings from the rim inwards, each covering the inside of the one before; the

@@ -60,7 +60,10 @@ constexpr std::array<Segment, 16> kSegmentLines{{
 
 uint16_t SegmentMask(uint8_t code) { return code < kSegmentMasks.size() ? kSegmentMasks[code] : 0; }
 
-TFruitAlpha::TFruitAlpha(QWidget* parent) : TGraphicControl(parent) { resize(276, 28); }
+TFruitAlpha::TFruitAlpha(QWidget* parent) : TGraphicControl(parent) {
+  SetOpaque();
+  resize(276, 28);
+}
 
 void TFruitAlpha::SetLitColor(TColor value) {
   if (value == litColor_) return;

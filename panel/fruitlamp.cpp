@@ -6,7 +6,10 @@ void TransparentBlt(TCanvas& canvas, const QImage& bitmap, int x, int y, TColor 
   canvas.TransparentCopy(x, y, bitmap, TRect::FromQRect(bitmap.rect()), key);
 }
 
-TFruitLamp::TFruitLamp(QWidget* parent) : TGraphicControl(parent) { resize(105, 105); }
+TFruitLamp::TFruitLamp(QWidget* parent) : TGraphicControl(parent) {
+  SetOpaque();
+  resize(105, 105);
+}
 
 void TFruitLamp::SetState(TLampStates value) {
   if (value == state_) return;
@@ -40,9 +43,10 @@ void TFruitLamp::DoChange() {
 }
 
 void TFruitLamp::Paint() {
-  QImage bitmap = NewSurfaceBitmap();
-  if (bitmap.isNull()) return;
-  if (transparent_) CopyBackdrop(this, bitmap);
+  TCanvas& c = Canvas();
+  c.Brush = {clWhite, TBrushStyle::bsSolid};
+  c.FillRect(ClientRect());
+  if (transparent_) CopyBackdrop(this, c);
   const QImage* image = nullptr;
   switch (state_) {
     case slOff: image = &offImage_; break;
@@ -50,14 +54,11 @@ void TFruitLamp::Paint() {
     case slLamp2: image = &onImage2_; break;
   }
   // An empty picture draws nothing: the white or the backdrop shows.
-  if (image && !image->isNull()) {
-    TCanvas c(bitmap);
-    if (transparent_)
-      TransparentBlt(c, *image, 0, 0, PixelOf(*image, 0, image->height() - 1));
-    else
-      c.StretchDraw(ClientRect(), *image);
-  }
-  Canvas().Draw(0, 0, bitmap);
+  if (!image || image->isNull()) return;
+  if (transparent_)
+    TransparentBlt(c, *image, 0, 0, PixelOf(*image, 0, image->height() - 1));
+  else
+    c.StretchDraw(ClientRect(), *image);
 }
 
 // Published properties, in stream order: none has a declared default.

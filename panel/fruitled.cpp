@@ -33,7 +33,10 @@ int RoundEven(double v) { return int(std::nearbyint(v)); }
 
 }  // namespace
 
-TFruitLED::TFruitLED(QWidget* parent) : TGraphicControl(parent) { resize(19, 33); }
+TFruitLED::TFruitLED(QWidget* parent) : TGraphicControl(parent) {
+  SetOpaque();
+  resize(19, 33);
+}
 
 void TFruitLED::SetBackColor(TColor value) {
   backColor_ = value;
@@ -83,20 +86,16 @@ void TFruitLED::PaintLine(int segment, TCanvas& canvas) const {
 }
 
 void TFruitLED::Paint() {
-  QImage bitmap = NewSurfaceBitmap();
-  {
-    TCanvas c(bitmap);
-    c.Brush = {backColor_, TBrushStyle::bsSolid};
-    c.Pen = {border_ == bsSingle ? borderColor_ : backColor_, 1, TPenStyle::psSolid, TPenMode::pmCopy};
-    c.Rectangle(0, 0, Width(), Height());
-    for (int bit = 0; bit < 8; ++bit) {
-      const TColor color = (value_ >> bit) & 1 ? litColor_ : unlitColor_;
-      c.Pen.Color = color;
-      c.Brush.Color = color;
-      PaintLine(kSegmentOfBit[size_t(bit)], c);
-    }
+  TCanvas& c = Canvas();
+  c.Brush = {backColor_, TBrushStyle::bsSolid};
+  c.Pen = {border_ == bsSingle ? borderColor_ : backColor_, 1, TPenStyle::psSolid, TPenMode::pmCopy};
+  c.Rectangle(0, 0, Width(), Height());
+  for (int bit = 0; bit < 8; ++bit) {
+    const TColor color = (value_ >> bit) & 1 ? litColor_ : unlitColor_;
+    c.Pen.Color = color;
+    c.Brush.Color = color;
+    PaintLine(kSegmentOfBit[size_t(bit)], c);
   }
-  Canvas().Draw(0, 0, bitmap);
 }
 
 // Published properties, in stream order.

@@ -26,19 +26,45 @@ QList<qreal> DashPattern(TPenStyle s) {
   }
 }
 
-// Rasterises a shape without a pen into a region, one rectangle per run.
-template <class DrawFn>
-QRegion Rasterise(const QRect& box, DrawFn draw) {
-  if (box.width() <= 0 || box.height() <= 0) return {};
-  QImage mask(box.size(), QImage::Format_Grayscale8);
+bool IsOpaque32(QImage::Format f) { return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32; }
+
+}  // namespace
+
+TRegion::TRegion(Kind kind, QRect box, qreal rx, qreal ry) : box_(box), rx_(rx), ry_(ry) {
+  kind_ = box.width() > 0 && box.height() > 0 ? kind : Kind::Empty;
+}
+
+TRegion TRegion::Rect(int x1, int y1, int x2, int y2) { return TRegion(Kind::Rect, ShapeBox(x1, y1, x2, y2, 0)); }
+
+// A shape without a pen: one pixel less each way than its corners say.
+TRegion TRegion::Elliptic(int x1, int y1, int x2, int y2) {
+  return TRegion(Kind::Ellipse, ShapeBox(x1, y1, x2, y2, 1));
+}
+
+TRegion TRegion::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
+  return TRegion(Kind::RoundRect, ShapeBox(x1, y1, x2, y2, 1), std::abs(w) / 2.0, std::abs(h) / 2.0);
+}
+
+// The shape is filled into a mask of the part asked for alone, clipped to
+// it as a mask of the whole shape would clip it: the pixels are those of the
+// whole shape, for the cost of the part.
+QRegion TRegion::Pixels(const QRect& within) const {
+  const QRect part = box_ & within;
+  if (kind_ == Kind::Empty || part.isEmpty()) return {};
+  if (kind_ == Kind::Rect) return QRegion(part);
+  QImage mask(part.size(), QImage::Format_Grayscale8);
+  if (mask.isNull()) return {};
   mask.fill(0);
   {
     QPainter p(&mask);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
-    p.translate(-box.topLeft());
-    draw(p);
+    p.translate(-part.topLeft());
+    if (kind_ == Kind::Ellipse)
+      p.drawEllipse(box_);
+    else
+      p.drawRoundedRect(box_, rx_, ry_);
   }
   QList<QRect> runs;
   for (int y = 0; y < mask.height(); ++y) {
@@ -50,7 +76,7 @@ QRegion Rasterise(const QRect& box, DrawFn draw) {
       }
       int end = x;
       while (end < mask.width() && row[end]) ++end;
-      runs.append(QRect(box.left() + x, box.top() + y, end - x, 1));
+      runs.append(QRect(part.left() + x, part.top() + y, end - x, 1));
       x = end;
     }
   }
@@ -59,24 +85,7 @@ QRegion Rasterise(const QRect& box, DrawFn draw) {
   return r;
 }
 
-bool IsOpaque32(QImage::Format f) { return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32; }
-
-}  // namespace
-
-TRegion TRegion::Rect(int x1, int y1, int x2, int y2) {
-  const QRect box = ShapeBox(x1, y1, x2, y2, 0);
-  return TRegion(box.isValid() ? QRegion(box) : QRegion());
-}
-
-TRegion TRegion::Elliptic(int x1, int y1, int x2, int y2) {
-  const QRect box = ShapeBox(x1, y1, x2, y2, 1);
-  return TRegion(Rasterise(box, [&](QPainter& p) { p.drawEllipse(box); }));
-}
-
-TRegion TRegion::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
-  const QRect box = ShapeBox(x1, y1, x2, y2, 1);
-  return TRegion(Rasterise(box, [&](QPainter& p) { p.drawRoundedRect(box, std::abs(w) / 2.0, std::abs(h) / 2.0); }));
-}
+bool TRegion::Contains(int x, int y) const { return !Pixels(QRect(x, y, 1, 1)).isEmpty(); }
 
 QImage NewBitmap(int w, int h) {
   if (w <= 0 || h <= 0) return QImage();
@@ -90,7 +99,14 @@ TColor PixelOf(const QImage& image, int x, int y) {
   return FromQRgb(image.pixel(x, y));
 }
 
-TCanvas::TCanvas(QImage& target) : image_(&target), clip_(TRect::FromQRect(target.rect())) {}
+TCanvas::TCanvas(QImage& target, QPoint origin) { Retarget(target, origin); }
+
+void TCanvas::Retarget(QImage& target, QPoint origin) {
+  End();
+  image_ = &target;
+  origin_ = origin;
+  clip_ = TRect::FromQRect(PictureRect());
+}
 
 TCanvas::~TCanvas() { End(); }
 
@@ -107,6 +123,7 @@ QPainter& TCanvas::Painter() {
     if (!image_->isNull() && painter_->begin(image_)) {
       painter_->setRenderHint(QPainter::Antialiasing, false);
       painter_->setRenderHint(QPainter::TextAntialiasing, false);
+      painter_->translate(-origin_);
       painter_->setClipRect(clip_.ToQRect());
     }
   }
@@ -242,12 +259,12 @@ void TCanvas::LineTo(int x, int y) {
   p.drawPoints(points.constData(), int(points.size()));
 }
 
-TColor TCanvas::Pixel(int x, int y) { return PixelOf(*image_, x, y); }
+TColor TCanvas::Pixel(int x, int y) { return PixelOf(*image_, x - origin_.x(), y - origin_.y()); }
 
 void TCanvas::SetPixel(int x, int y, TColor c) {
-  if (!image_->valid(x, y) || !clip_.ToQRect().contains(x, y)) return;
+  if (!image_->valid(x - origin_.x(), y - origin_.y()) || !clip_.ToQRect().contains(x, y)) return;
   End();
-  image_->setPixel(x, y, ToQRgb(c));
+  image_->setPixel(x - origin_.x(), y - origin_.y(), ToQRgb(c));
 }
 
 void TCanvas::Draw(int x, int y, const QImage& image) {
@@ -281,20 +298,21 @@ void TCanvas::CopyRect(const TRect& dest, const QImage& source, const TRect& sou
 }
 
 void TCanvas::TransparentCopy(int x, int y, const QImage& source, const TRect& sourceRect, TColor key) {
-  const QRect src = sourceRect.ToQRect() & source.rect();
-  if (src.isEmpty() || image_->isNull()) return;
-  const QRect allowed = clip_.ToQRect() & image_->rect();
+  // Only the source pixels that land inside the clip and the picture are visited.
+  const QPoint shift(x - sourceRect.Left, y - sourceRect.Top);
+  const QRect allowed = clip_.ToQRect() & PictureRect();
+  const QRect src = sourceRect.ToQRect() & source.rect() & allowed.translated(-shift);
+  if (src.isEmpty()) return;
   const QRgb keyRgb = ToQRgb(key) & 0xFFFFFF;
   End();
+  const QPoint to = shift - origin_;  // from source pixels to picture pixels
   const bool fast = IsOpaque32(image_->format()) && IsOpaque32(source.format());
   for (int sy = src.top(); sy <= src.bottom(); ++sy) {
-    const int dy = y + sy - sourceRect.Top;
-    if (dy < allowed.top() || dy > allowed.bottom()) continue;
+    const int dy = sy + to.y();
     const QRgb* in = fast ? reinterpret_cast<const QRgb*>(source.constScanLine(sy)) : nullptr;
     QRgb* out = fast ? reinterpret_cast<QRgb*>(image_->scanLine(dy)) : nullptr;
     for (int sx = src.left(); sx <= src.right(); ++sx) {
-      const int dx = x + sx - sourceRect.Left;
-      if (dx < allowed.left() || dx > allowed.right()) continue;
+      const int dx = sx + to.x();
       const QRgb pixel = fast ? in[sx] : source.pixel(sx, sy);
       if ((pixel & 0xFFFFFF) == keyRgb) continue;
       if (fast)
@@ -307,10 +325,12 @@ void TCanvas::TransparentCopy(int x, int y, const QImage& source, const TRect& s
 
 void TCanvas::FillRegion(const TRegion& region, TColor color) {
   QPainter& p = Painter();
-  if (!p.isActive() || region.ToQRegion().isEmpty()) return;
+  if (!p.isActive()) return;
+  const QRegion pixels = region.Pixels(clip_.ToQRect() & PictureRect());
+  if (pixels.isEmpty()) return;
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.setClipRegion(region.ToQRegion() & clip_.ToQRect());
-  p.fillRect(region.ToQRegion().boundingRect(), ToQColor(color));
+  p.setClipRegion(pixels);
+  p.fillRect(pixels.boundingRect(), ToQColor(color));
   p.setClipRect(clip_.ToQRect());
 }
 
@@ -318,7 +338,7 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
   QPainter& p = Painter();
   if (!p.isActive()) return;
   const QFont font = QtFont();
-  const QFontMetrics fm(font, image_);
+  const QFontMetrics fm(font, Device());
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (Brush.Style != TBrushStyle::bsClear)
     p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), ToQColor(Brush.Color));
@@ -327,9 +347,9 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
   p.drawText(QPoint(x, y + fm.ascent()), text);
 }
 
-int TCanvas::TextWidth(const QString& text) { return QFontMetrics(QtFont(), image_).horizontalAdvance(text); }
+int TCanvas::TextWidth(const QString& text) { return QFontMetrics(QtFont(), Device()).horizontalAdvance(text); }
 
-int TCanvas::TextHeight(const QString&) { return QFontMetrics(QtFont(), image_).height(); }
+int TCanvas::TextHeight(const QString&) { return QFontMetrics(QtFont(), Device()).height(); }
 
 int TCanvas::DrawText(const QString& text, TRect& r, unsigned flags) {
   int qt = (flags & DT_CENTER) ? Qt::AlignHCenter : (flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
@@ -343,7 +363,7 @@ int TCanvas::DrawText(const QString& text, TRect& r, unsigned flags) {
   if (!(flags & DT_NOPREFIX)) qt |= Qt::TextShowMnemonic;
 
   const QFont font = QtFont();
-  const QFontMetrics fm(font, image_);
+  const QFontMetrics fm(font, Device());
   if (flags & DT_CALCRECT) {
     const int width = (flags & DT_WORDBREAK) ? std::max(r.Width(), 0) : INT_MAX / 4;
     const QRect br = fm.boundingRect(QRect(r.Left, r.Top, width, INT_MAX / 4), qt & ~(Qt::AlignHCenter | Qt::AlignRight), text);

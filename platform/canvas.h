@@ -6,6 +6,8 @@
 // Bitmaps are QImage in an opaque format (Format_RGB32 unless a component
 // needs another). A TCanvas draws on one QImage that outlives it; painting is
 // begun on the first drawing call and finished by End() or the destructor.
+// The picture may hold only part of what is drawn: its top-left pixel is the
+// canvas's point origin, and what falls outside it is left out.
 #pragma once
 
 #include "fonts.h"
@@ -18,6 +20,7 @@
 #include <QString>
 #include <initializer_list>
 #include <optional>
+#include <cstdint>
 #include <span>
 
 // A rectangle by its edges; Right and Bottom are just outside it.
@@ -63,6 +66,8 @@ enum : unsigned {
 
 // A set of pixels, for hit tests and fills of shaped buttons. Like the
 // shapes drawn without a pen, a region excludes its right and bottom edges.
+// A region is its shape, not its pixels: a hit test and a fill each work out
+// only the pixels they touch, however large the shape.
 class TRegion {
  public:
   TRegion() = default;
@@ -70,13 +75,17 @@ class TRegion {
   static TRegion Elliptic(int x1, int y1, int x2, int y2);
   static TRegion RoundRect(int x1, int y1, int x2, int y2, int w, int h);
 
-  void Offset(int dx, int dy) { region_.translate(dx, dy); }
-  bool Contains(int x, int y) const { return region_.contains(QPoint(x, y)); }
-  const QRegion& ToQRegion() const { return region_; }
+  void Offset(int dx, int dy) { box_.translate(dx, dy); }
+  bool Contains(int x, int y) const;
+  // The region's pixels inside a rectangle, one rectangle per run.
+  QRegion Pixels(const QRect& within) const;
 
  private:
-  explicit TRegion(QRegion r) : region_(std::move(r)) {}
-  QRegion region_;
+  enum class Kind : uint8_t { Empty, Rect, Ellipse, RoundRect };
+  TRegion(Kind kind, QRect box, qreal rx = 0, qreal ry = 0);
+  Kind kind_ = Kind::Empty;
+  QRect box_;
+  qreal rx_ = 0, ry_ = 0;
 };
 
 // A new bitmap of w x h (0 x 0 gives an empty one), filled white.
@@ -87,7 +96,7 @@ TColor PixelOf(const QImage& image, int x, int y);
 
 class TCanvas {
  public:
-  explicit TCanvas(QImage& target);
+  explicit TCanvas(QImage& target, QPoint origin = {});
   ~TCanvas();
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
@@ -133,6 +142,10 @@ class TCanvas {
   // r's right and bottom edges to the text's extent.
   int DrawText(const QString& text, TRect& r, unsigned flags);
 
+  // Draws on another picture from now on, keeping the pen, brush, font and
+  // pen position; the clip becomes the whole picture.
+  void Retarget(QImage& target, QPoint origin);
+
   // Finishes painting, so the image can be read, copied or resized.
   void End();
   QImage& Image() {
@@ -148,8 +161,12 @@ class TCanvas {
   // Sets up the painter for a filled shape in the box; nullptr when nothing is to be drawn.
   QPainter* BeginShape(int x1, int y1, int x2, int y2, QRect& box);
   QFont QtFont() const { return Font.ToQFont(); }
+  // What text is measured for: the picture, or the screen's resolution while there is none.
+  const QPaintDevice* Device() const { return image_->isNull() ? nullptr : image_; }
+  QRect PictureRect() const { return image_->rect().translated(origin_); }
 
   QImage* image_;
+  QPoint origin_;
   std::optional<QPainter> painter_;
   TRect clip_;
   QPoint penPos_;

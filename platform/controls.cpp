@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include "exceptions.h"
 #include "msgbox.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -170,42 +172,119 @@ QList<QWidget*> ChildControls(const QWidget* parent) {
   return windowless + windowed;
 }
 
-// The pixels a control keeps for its picture, and paints through: no more
-// than its window can show, however large the control is made. What can be
-// shown is the part from the control's corner to the window's far edges, the
-// window taken no larger than the screen's available area (nor than the
-// largest side a control may have). What lies beyond is never seen; should
-// the window grow or the control move, the next paint event finds the surface
-// of the wrong size and paints it afresh.
-QSize TGraphicControl::SurfaceSize() const {
-  const QWidget* window = this->window();
-  if (window == this) return size();
-  QSize shown = window->size().boundedTo(QSize(kMaxControlSide, kMaxControlSide));
-  if (const QScreen* screen = window->screen()) shown = shown.boundedTo(screen->availableGeometry().size());
-  const QPoint at = mapTo(window, QPoint(0, 0));
-  return {std::clamp(shown.width() - at.x(), 0, width()), std::clamp(shown.height() - at.y(), 0, height())};
+namespace {
+
+// What the drawn controls keep, against kSurfaceMemory. Controls live on the
+// GUI thread only.
+int64_t surfaceMemory = 0;
+
+bool TakeSurfaceMemory(int64_t bytes) {
+  if (bytes > kSurfaceMemory - surfaceMemory) return false;
+  surfaceMemory += bytes;
+  return true;
 }
 
-QImage TGraphicControl::NewSurfaceBitmap() const {
-  const QSize s = SurfaceSize();
-  return NewBitmap(s.width(), s.height());
+void GiveSurfaceMemory(int64_t bytes) { surfaceMemory -= bytes; }
+
+// A region painted a rectangle at a time while it is made of few of them;
+// one made of many is painted as its bounding rectangle.
+constexpr int kMostRectsPainted = 64;
+
+}  // namespace
+
+int64_t SurfaceMemoryInUse() { return surfaceMemory; }
+
+// What a control can show: the part of it inside its parents and its window,
+// the window taken no larger than the screen's available area (nor than the
+// largest side a control may have). What lies beyond is never seen. When the
+// window grows or the control moves, the next paint event finds the kept
+// picture in the wrong place and paints it afresh.
+QRect TGraphicControl::ShownRect() const {
+  QRect shown = rect();
+  QPoint at(0, 0);  // the control's corner in the coordinates of w
+  const QWidget* w = this;
+  while (!w->isWindow() && w->parentWidget()) {
+    at += w->pos();
+    w = w->parentWidget();
+    QRect limit = w->rect();
+    if (w->isWindow()) {
+      limit &= QRect(0, 0, kMaxControlSide, kMaxControlSide);
+      if (const QScreen* screen = w->screen()) limit &= QRect(QPoint(0, 0), screen->availableGeometry().size());
+    }
+    shown &= limit.translated(-at);
+  }
+  return shown;
+}
+
+QImage TGraphicControl::NewPicture(QSize size) const {
+  QImage picture(size, Opaque() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+  if (!picture.isNull()) picture.fill(Opaque() ? QColor(ToQColor(clBtnFace)) : QColor(Qt::transparent));
+  return picture;
 }
 
 TGraphicControl::TGraphicControl(QWidget* parent) : TGraphicControl(parent, false) {}
 
-TGraphicControl::TGraphicControl(QWidget* parent, bool windowed) : QWidget(parent), windowed_(windowed) {
+TGraphicControl::TGraphicControl(QWidget* parent, bool windowed) : QWidget(parent) {
   MarkWindowless(this, !windowed);
   setMouseTracking(true);
   if (windowed) setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-TGraphicControl::~TGraphicControl() = default;
+TGraphicControl::~TGraphicControl() { DropSurface(); }
+
+bool TGraphicControl::FitSurface() {
+  const QRect want = ShownRect();
+  if (want == surfaceRect_ && !surface_.isNull()) return true;
+  if (want.isEmpty()) {
+    DropSurface();
+    return false;
+  }
+  // The new picture is had while the old one is still held, to keep what
+  // was drawn on it; when both do not fit, the old one goes first.
+  const int64_t bytes = int64_t(want.width()) * want.height() * 4;
+  if (!TakeSurfaceMemory(bytes)) {
+    DropSurface();
+    if (!TakeSurfaceMemory(bytes)) return false;
+  }
+  QImage next = NewPicture(want.size());
+  if (next.isNull()) {
+    GiveSurfaceMemory(bytes);
+    DropSurface();
+    return false;
+  }
+  canvas_.End();
+  if (!surface_.isNull()) {
+    QPainter p(&next);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(surfaceRect_.topLeft() - want.topLeft(), surface_);
+  }
+  surface_ = std::move(next);
+  GiveSurfaceMemory(surfaceBytes_);
+  surfaceBytes_ = bytes;
+  surfaceRect_ = want;
+  canvas_.Retarget(surface_, want.topLeft());
+  dirty_ = true;
+  return true;
+}
+
+void TGraphicControl::DropSurface() {
+  canvas_.End();
+  surface_ = QImage();
+  GiveSurfaceMemory(surfaceBytes_);
+  surfaceBytes_ = 0;
+  surfaceRect_ = QRect();
+  canvas_.Retarget(surface_, {});
+  dirty_ = true;
+}
 
 TCanvas& TGraphicControl::Canvas() {
-  if (surface_.size() != SurfaceSize()) resizeEvent(nullptr);
-  if (!canvas_) canvas_.emplace(surface_);
-  if (!inPaint_) update();
-  return *canvas_;
+  if (!inPaint_) {
+    // Without a kept picture, what is drawn now is lost: the control paints
+    // afresh instead.
+    if (!FitSurface()) dirty_ = true;
+    update();
+  }
+  return canvas_;
 }
 
 void TGraphicControl::Invalidate() {
@@ -214,63 +293,67 @@ void TGraphicControl::Invalidate() {
 }
 
 void TGraphicControl::Repaint() {
-  if (surface_.size() != SurfaceSize()) resizeEvent(nullptr);
-  dirty_ = false;
-  RunPaint(ClientRect());
+  if (FitSurface()) {
+    dirty_ = false;
+    RunPaint(surfaceRect_);
+  }
   update();
 }
 
-void TGraphicControl::RunPaint(const TRect& area) {
-  if (area.IsEmpty()) return;
-  if (!canvas_) canvas_.emplace(surface_);
+void TGraphicControl::RunPaint(const QRect& area) {
+  if (area.isEmpty()) return;
   inPaint_ = true;
-  canvas_->SetClipRect(area);
+  canvas_.SetClipRect(TRect::FromQRect(area));
   Guard([this] { Paint(); });
-  canvas_->SetClipRect(ClientRect());
-  canvas_->End();
+  canvas_.SetClipRect(TRect::FromQRect(surfaceRect_));
+  canvas_.End();
   inPaint_ = false;
 }
 
 void TGraphicControl::paintEvent(QPaintEvent* e) {
-  if (surface_.size() != SurfaceSize()) resizeEvent(nullptr);
-  if (dirty_) {
+  QRegion rest = e->region();
+  const bool kept = FitSurface();
+  if (kept && dirty_) {
     dirty_ = false;
-    RunPaint(ClientRect());
+    RunPaint(surfaceRect_);
   }
-  if (canvas_) canvas_->End();
-  if (surface_.isNull()) return;
+  canvas_.End();
   QPainter p(this);
-  if (windowed_) p.setCompositionMode(QPainter::CompositionMode_Source);
-  for (const QRect& r : e->region()) p.drawImage(r, surface_, r);
+  if (Opaque()) p.setCompositionMode(QPainter::CompositionMode_Source);
+  if (kept) {
+    for (const QRect& r : rest & surfaceRect_) p.drawImage(r, surface_, r.translated(-surfaceRect_.topLeft()));
+    rest -= surfaceRect_;
+  }
+  if (!rest.isEmpty()) PaintThrough(p, rest);
+}
+
+void TGraphicControl::PaintThrough(QPainter& onto, const QRegion& region) {
+  const QList<QRect> rects =
+      region.rectCount() <= kMostRectsPainted ? QList<QRect>(region.begin(), region.end()) : QList{region.boundingRect()};
+  for (const QRect& r : rects) {
+    const int rows = int(std::max<int64_t>(1, kPaintBandPixels / r.width()));
+    for (int top = r.top(); top <= r.bottom(); top += rows) {
+      const QRect band(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top));
+      QImage picture = NewPicture(band.size());
+      if (picture.isNull()) {
+        // Out of memory for even a band: said once, not at every frame.
+        if (!std::exchange(reported_, true))
+          Guard([this] { throw EOutOfResources(QString("Not enough memory to show %1").arg(objectName())); });
+        break;
+      }
+      canvas_.Retarget(picture, band.topLeft());
+      RunPaint(band);
+      onto.drawImage(band.topLeft(), picture);
+    }
+  }
+  canvas_.Retarget(surface_, surfaceRect_.topLeft());
 }
 
 void TGraphicControl::resizeEvent(QResizeEvent*) {
-  const QSize size = SurfaceSize();
-  if (surface_.size() == size) return;
-  // Keep what was drawn, the drawing state of the canvas and the parts to repaint.
-  std::optional<TCanvas> old;
-  TPen pen;
-  TBrush brush;
-  TFont font;
-  QPoint penPos;
-  if (canvas_) {
-    pen = canvas_->Pen, brush = canvas_->Brush, font = canvas_->Font, penPos = canvas_->PenPos();
-    canvas_.reset();
-  }
-  QImage next;
-  if (size.width() > 0 && size.height() > 0) {
-    next = QImage(size, windowed_ ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    next.fill(windowed_ ? QColor(ToQColor(clBtnFace)) : QColor(Qt::transparent));
-    if (!surface_.isNull()) {
-      QPainter p(&next);
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.drawImage(0, 0, surface_);
-    }
-  }
-  surface_ = std::move(next);
-  canvas_.emplace(surface_);
-  canvas_->Pen = pen, canvas_->Brush = brush, canvas_->Font = font;
-  canvas_->MoveTo(penPos.x(), penPos.y());
+  // Qt also sends the size a control already has (to a hidden one it grabs).
+  if (size() == sized_) return;
+  sized_ = size();
+  // The kept picture follows at the next paint, or when the canvas is drawn on.
   dirty_ = true;
   Guard([this] { Resized(); });
 }

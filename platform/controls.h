@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
@@ -59,12 +58,27 @@ void MarkWindowless(QWidget* control, bool windowless = true);
 bool IsWindowless(const QWidget* control);
 
 // Base of the drawn controls. A control draws in Paint() on Canvas(), whose
-// ClipRect is the part to draw. The canvas is a picture kept between paints:
-// drawing on it outside Paint() shows at the next frame, and where nothing was
-// ever drawn the parent shows through.
+// ClipRect is the part to draw: a control paints only what is to be shown.
+// The canvas is a picture kept between paints, of the part of the control
+// its window can show: drawing on it outside Paint() shows at the next frame,
+// and where nothing was ever drawn the parent shows through (unless the
+// control is opaque: then it paints all of itself, and what lies under it is
+// not painted).
 // The largest width or height a stored control or window may have: more than
 // any screen shows. A layout that asks for more is not valid.
 inline constexpr int kMaxControlSide = 8192;
+
+// The pictures that all drawn controls keep between paints stay within this,
+// together, however many controls there are, however large, and however far
+// their windows grow. A control whose picture does not fit paints what is to
+// be shown through a passing picture of a band of it at a time (at most
+// kPaintBandPixels), so it still shows whole, only without a kept picture:
+// what is drawn on its canvas outside Paint() is then lost, and it paints
+// afresh at the next frame.
+inline constexpr int64_t kSurfaceMemory = int64_t(64) << 20;
+inline constexpr int64_t kPaintBandPixels = int64_t(1) << 20;
+// The bytes the drawn controls keep now.
+int64_t SurfaceMemoryInUse();
 
 class TGraphicControl : public QWidget {
   Q_OBJECT
@@ -87,9 +101,7 @@ class TGraphicControl : public QWidget {
   TCanvas& Canvas();
   // The size of the picture the control keeps and paints through: the part
   // of it that its window can show (see controls.cpp).
-  QSize SurfaceSize() const;
-  // A new picture of that size to paint through (NewBitmap).
-  QImage NewSurfaceBitmap() const;
+  QSize SurfaceSize() const { return ShownRect().size(); }
   // Schedules Paint() for the whole control.
   void Invalidate();
   // Runs Paint() for the whole control now; it shows at the next frame.
@@ -98,6 +110,9 @@ class TGraphicControl : public QWidget {
  protected:
   // A windowed control (a panel) is opaque and starts out in the button face colour.
   TGraphicControl(QWidget* parent, bool windowed);
+  // For a control whose Paint() covers all of it: nothing under it is
+  // painted, and a control it hides is not painted at all.
+  void SetOpaque() { setAttribute(Qt::WA_OpaquePaintEvent); }
 
   virtual void Paint() {}
   virtual void MouseDown(TMouseButton, TShiftState, int /*x*/, int /*y*/) {}
@@ -117,13 +132,26 @@ class TGraphicControl : public QWidget {
   void leaveEvent(QEvent* e) override;
 
  private:
-  void RunPaint(const TRect& area);
+  // The part of the control its window can show, in its own coordinates.
+  QRect ShownRect() const;
+  // Makes the kept picture cover what is shown, within the ceiling; false
+  // when the control keeps none.
+  bool FitSurface();
+  void DropSurface();
+  void RunPaint(const QRect& area);
+  // Paints a region through passing pictures, a band at a time.
+  void PaintThrough(QPainter& onto, const QRegion& region);
+  bool Opaque() const { return testAttribute(Qt::WA_OpaquePaintEvent); }
+  QImage NewPicture(QSize size) const;
 
-  bool windowed_;
   int32_t tag_ = 0;
   bool inPaint_ = false;
+  bool reported_ = false;  // a picture to paint through could not be had
   QImage surface_;
-  std::optional<TCanvas> canvas_;
+  QRect surfaceRect_;  // where the kept picture lies in the control
+  int64_t surfaceBytes_ = 0;  // what it holds of the ceiling
+  QSize sized_;  // the size Paint() last saw, or is yet to see
+  TCanvas canvas_{surface_};
   // The picture must be painted afresh at the next paint event. A flag, not
   // a region: the board invalidates lamps inside run slices, where nothing
   // may allocate.

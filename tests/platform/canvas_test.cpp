@@ -1,4 +1,5 @@
 #include "canvas.h"
+#include "peak_memory.h"
 #include "qt_test_app.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,64 @@ TEST(Regions, FillRegionPaintsExactlyTheRegion) {
     c.FillRegion(r, clBlue);
   }
   EXPECT_EQ(Art(im), (Rows{".....", ".bb..", ".bb..", "....."}));
+}
+
+// A button's shape at the side limit costs what the part drawn of it costs:
+// a hit test and a fill clipped to a few pixels take no picture of the
+// whole shape.
+TEST(Regions, ShapesAtTheSideLimitCostOnlyWhatIsDrawn) {
+  constexpr int side = 8192;
+  QImage im = NewBitmap(8, 8);
+  ResetPeakMemory();
+  const int64_t base = PeakMemory();
+  const TRegion ellipse = TRegion::Elliptic(0, 0, side, side);
+  const TRegion rounded = TRegion::RoundRect(0, 0, side, side, 290, 290);
+  EXPECT_TRUE(ellipse.Contains(side / 2, side / 2));
+  EXPECT_FALSE(ellipse.Contains(0, 0));
+  EXPECT_TRUE(rounded.Contains(side - 150, side / 2));
+  EXPECT_FALSE(rounded.Contains(side - 2, side - 2));
+  {
+    TCanvas c(im, {side / 2 - 4, 0});  // the 8 x 8 pixels at the top of the shape
+    c.FillRegion(ellipse, clBlue);
+  }
+  EXPECT_LT(PeakMemory() - base, int64_t(4) << 20);
+  EXPECT_EQ(PixelOf(im, 4, 7), clBlue);
+}
+
+// What a shape's fill paints is exactly where its hit test says it is, for
+// shapes anywhere and of any size, moved or not.
+TEST(Regions, HitTestAndFillAgree) {
+  const TRegion shapes[] = {TRegion::Elliptic(3, 2, 40, 27), TRegion::Elliptic(-7, 5, 36, 12),
+                            TRegion::RoundRect(1, 1, 45, 30, 25, 25), TRegion::RoundRect(-3, 4, 30, 29, 9, 40),
+                            TRegion::Rect(2, 3, 17, 8)};
+  for (TRegion shape : shapes) {
+    shape.Offset(2, 1);
+    QImage im = NewBitmap(48, 32);
+    TCanvas(im).FillRegion(shape, clBlue);
+    int wrong = 0;
+    for (int y = 0; y < im.height(); ++y)
+      for (int x = 0; x < im.width(); ++x) wrong += shape.Contains(x, y) != (PixelOf(im, x, y) == clBlue);
+    EXPECT_EQ(wrong, 0) << &shape - shapes;
+  }
+}
+
+// A canvas on a picture of part of a control draws in the control's
+// coordinates: the picture's top-left pixel is the origin given.
+TEST(Canvas, APictureOfPartOfTheControlDrawsAtItsPlace) {
+  QImage part = NewBitmap(6, 3);
+  QImage key = NewBitmap(3, 1);
+  key.setPixel(1, 0, qRgb(0, 0, 0));
+  {
+    TCanvas c(part, {10, 20});
+    EXPECT_EQ(c.ClipRect(), (TRect{10, 20, 16, 23}));
+    c.Brush.Color = clRed;
+    c.FillRect({0, 0, 12, 21});
+    c.SetPixel(15, 22, clBlue);
+    c.SetPixel(16, 22, clBlue);  // beyond the picture: nothing
+    EXPECT_EQ(c.Pixel(15, 22), clBlue);
+    c.TransparentCopy(12, 22, key, {0, 0, 3, 1}, clWhite);
+  }
+  EXPECT_EQ(Art(part), (Rows{"rr....", "......", "...#.b"}));
 }
 
 TEST(CanvasText, WordBreakMeasuresTheWrappedHeight) {

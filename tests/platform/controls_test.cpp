@@ -96,6 +96,39 @@ TEST(Controls, AControlKeepsNoMorePixelsThanItsWindowShows) {
   EXPECT_EQ(alone.Canvas().Image().size(), QSize(700, 500));
 }
 
+// However many drawn controls a window holds, the pictures they keep stay
+// within one ceiling together; those whose picture does not fit paint
+// through a passing one, and the window shows every one of them as it is.
+TEST(Controls, DrawnControlsTogetherKeepNoMoreThanTheCeiling) {
+  const int64_t before = SurfaceMemoryInUse();
+  {
+    TPanel window;
+    const QSize screen = window.screen()->availableGeometry().size();
+    window.resize(screen);
+    // Each one a strip of the window wide, the whole window high.
+    const int count = 60, step = screen.width() / count;
+    std::vector<Swatch*> swatches;
+    for (int i = 0; i < count; ++i) {
+      swatches.push_back(new Swatch(&window));
+      swatches.back()->SetBounds(i * step, 0, kMaxControlSide, kMaxControlSide);
+      swatches.back()->color = i % 2 ? clRed : clBlue;
+    }
+    ASSERT_GT(int64_t(screen.width()) * screen.height() * 4 * count / 2, kSurfaceMemory);
+    window.show();
+    for (int round = 0; round < 2; ++round) {
+      const QImage shot = window.grab().toImage();
+      if (round == 0) SaveTestImage(shot, "controls_surface_ceiling");
+      EXPECT_LE(SurfaceMemoryInUse(), kSurfaceMemory);
+      int wrong = 0;
+      for (int y = 0; y < shot.height(); y += 7)
+        for (int x = 0; x < count * step; ++x) wrong += PixelOf(shot, x, y) != (x / step % 2 ? clRed : clBlue);
+      EXPECT_EQ(wrong, 0) << round;
+      for (Swatch* s : swatches) s->Invalidate();  // and painted afresh, every one
+    }
+  }
+  EXPECT_EQ(SurfaceMemoryInUse(), before);
+}
+
 TEST(Controls, AnExceptionFromPaintIsShownAndContained) {
   std::vector<TMessageBoxRequest> shown;
   const TMessageBoxHook previous = SetMessageBoxHook([&](const TMessageBoxRequest& r) { shown.push_back(r); });

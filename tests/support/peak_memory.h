@@ -1,0 +1,31 @@
+// The peak resident memory of the test process, which a test can reset
+// before the step it measures (Linux: /proc/self/clear_refs and VmHWM).
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+inline void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The most memory the process has held at once since the last reset, in bytes.
+inline int64_t PeakMemory() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return int64_t(std::stoll(line.substr(6))) * 1024;
+  return 0;
+}
+
+// Memory that AddressSanitizer holds back after it is freed (its quarantine,
+// 256 MiB unless told otherwise), which a peak measured in the dev build
+// may hold besides what the code under test keeps.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORV_PEAK_MEMORY_ASAN 1
+#endif
+#endif
+#if defined(KORV_PEAK_MEMORY_ASAN) || defined(__SANITIZE_ADDRESS__)
+inline constexpr int64_t kSanitizerHeldMemory = int64_t(256) << 20;
+#else
+inline constexpr int64_t kSanitizerHeldMemory = 0;
+#endif
