@@ -175,6 +175,7 @@ void TQORReel::ComposeImages() {
   composition_ = Composition();
   shown_ = row_ = QImage();
   shownPosition_ = -1;
+  rowLamps_.fill(-1);
   Changed();
 }
 
@@ -194,6 +195,27 @@ TQORReel::TComposition TQORReel::Composition() const {
     QImage mask = NewBitmap(c.size.width(), bands[row].height);
     if (!mask.isNull()) TCanvas(mask).StretchDraw({0, 0, mask.width(), mask.height()}, lampMask_);
     c.masks[row] = mask;
+  }
+  // The middle row, at another height, is copied to its mask's height,
+  // shaded, and stretched back over itself: the rows those two stretches
+  // take are found by making them with pictures one pixel wide whose pixels
+  // are their own row numbers.
+  const TRowBand middle = bands[1];
+  if (c.visStops != 1 && middle.height > 0 && middle.height != middle.rect.Height()) {
+    auto numbered = [](int h) {
+      QImage p(1, h, QImage::Format_RGB32);
+      for (int y = 0; y < h; ++y) p.setPixel(0, y, 0xFF000000u | uint32_t(y));
+      return p;
+    };
+    auto number = [](const QImage& p, int y) { return int(p.pixel(0, y) & 0xFFFFFF); };
+    const TRect rect{0, middle.rect.Top, 1, middle.rect.Bottom};
+    QImage taken = NewBitmap(1, middle.height), spread = NewBitmap(1, c.size.height());
+    TCanvas(taken).CopyRect({0, 0, 1, middle.height}, numbered(c.size.height()), rect);
+    TCanvas(spread).CopyRect(rect, numbered(middle.height), {0, 0, 1, middle.height});
+    for (int y = rect.Top; y < rect.Bottom; ++y) {
+      const int band = std::clamp(number(spread, y), 0, middle.height - 1);
+      c.middle.emplace_back(std::clamp(number(taken, band), 0, c.size.height() - 1), band);
+    }
   }
   return c;
 }
@@ -244,38 +266,38 @@ void TQORReel::ShadeRow(const TComposition& c, const QImage& unshaded, QImage& t
   // Each channel times the mask's / 255 when lit; darkened when unlit.
   auto shade = [&](const QRgb* in, QRgb* out, int y, int w) {
     if (lampSet) {
-      const QRgb* k = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-      for (int x = 0; x < w; ++x)
-        out[x] = qRgb(qRed(in[x]) * qRed(k[x]) / 255, qGreen(in[x]) * qGreen(k[x]) / 255, qBlue(in[x]) * qBlue(k[x]) / 255);
+      // Byte by byte, which the compiler does many at a time; the alpha
+      // bytes are then made opaque again.
+      const uint8_t* a = reinterpret_cast<const uint8_t*>(in);
+      const uint8_t* k = mask.constScanLine(y);
+      uint8_t* o = reinterpret_cast<uint8_t*>(out);
+      for (int i = 0; i < 4 * w; ++i) o[i] = uint8_t(a[i] * k[i] / 255);
+      for (int x = 0; x < w; ++x) out[x] |= 0xFF000000u;
     } else {
       for (int x = 0; x < w; ++x) out[x] = qRgb(c.dark[qRed(in[x])], c.dark[qGreen(in[x])], c.dark[qBlue(in[x])]);
     }
   };
   const int w = unshaded.width();
+  auto line = [](const QImage& p, int y) { return reinterpret_cast<const QRgb*>(p.constScanLine(y)); };
   if (band.height == 0) {  // no row to shade: the picture's own pixels
-    if (&to != &unshaded) TCanvas(to).CopyRect(band.rect, unshaded, band.rect);
-  } else if (band.height == band.rect.Height()) {  // in place when `to` is `unshaded`
+    TCanvas(to).CopyRect(band.rect, unshaded, band.rect);
+  } else if (band.height == band.rect.Height()) {
     for (int y = 0; y < band.height; ++y)
-      shade(reinterpret_cast<const QRgb*>(unshaded.constScanLine(band.rect.Top + y)),
-            reinterpret_cast<QRgb*>(to.scanLine(band.rect.Top + y)), y, w);
+      shade(line(unshaded, band.rect.Top + y), reinterpret_cast<QRgb*>(to.scanLine(band.rect.Top + y)), y, w);
   } else {
-    // The middle of three rows, when its height is not half the picture's,
-    // is shaded at half the height and stretched back over the row.
-    QImage shaded = NewBitmap(w, band.height);
-    TCanvas(shaded).CopyRect({0, 0, w, band.height}, unshaded, band.rect);
-    for (int y = 0; y < band.height; ++y) {
-      QRgb* line = reinterpret_cast<QRgb*>(shaded.scanLine(y));
-      shade(line, line, y, w);
+    for (int y = 0; y < band.rect.Height(); ++y) {
+      const auto [from, maskRow] = c.middle[size_t(y)];
+      shade(line(unshaded, from), reinterpret_cast<QRgb*>(to.scanLine(band.rect.Top + y)), maskRow, w);
     }
-    TCanvas(to).CopyRect(band.rect, shaded, {0, 0, w, band.height});
   }
 }
 
 void TQORReel::DrawReel(int p, int lampSet, QImage& dest) const {
   const TComposition c = Composition();
-  dest = Compose(c, p);
+  const QImage unshaded = Compose(c, p);
+  dest = unshaded.copy();
   if (dest.isNull() || !c.lamped) return;
-  for (int row = 0; row < (c.visStops == 1 ? 1 : 3); ++row) ShadeRow(c, dest, dest, row, lampSet);
+  for (int row = 0; row < (c.visStops == 1 ? 1 : 3); ++row) ShadeRow(c, unshaded, dest, row, lampSet);
 }
 
 void TQORReel::Paint() {
@@ -287,20 +309,27 @@ void TQORReel::Paint() {
   if (shownPosition_ != pos) {
     shown_ = Compose(k, pos);
     shownPosition_ = pos;
+    rowLamps_.fill(-1);
   }
   auto lit = [this](int bit) { return lamped_ && (lamps_ & bit) ? 1 : 0; };
-  // Shaded rows are made in a picture of the composition's size.
+  // Shaded rows are made in a picture of the composition's size, each again
+  // only when its lamp has changed.
   if (k.lamped && row_.size() != shown_.size()) row_ = NewBitmap(shown_.width(), shown_.height());
+  auto shade = [&](int row, int lampSet) {
+    if (!k.lamped || rowLamps_[size_t(row)] == lampSet) return;
+    ShadeRow(k, shown_, row_, row, lampSet);
+    rowLamps_[size_t(row)] = lampSet;
+  };
   const QImage& picture = k.lamped ? row_ : shown_;
   if (k.visStops == 1) {
-    if (k.lamped) ShadeRow(k, shown_, row_, 0, lit(2));
+    shade(0, lit(2));
     c.StretchDraw(ClientRect(), picture);
   } else {
     const auto to = Rows(W, H);
     // Pictures composed smaller than the reel are stretched over its rows.
     const auto from = k.scaled ? Rows(picture.width(), picture.height()) : to;
     for (int row = 0; row < 3; ++row) {
-      if (k.lamped) ShadeRow(k, shown_, row_, row, lit(1 << row));
+      shade(row, lit(1 << row));
       c.CopyRect(to[size_t(row)], picture, from[size_t(row)]);
     }
   }

@@ -14,6 +14,8 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 enum TWinlineOption : uint8_t { vwhNone, vwhOne, vwhTwo, vwhThree, vwdLeft, vwdCenter, vwdRight };
 // A set of TWinlineOption: bit n for value n.
@@ -111,6 +113,10 @@ class TQORReel : public TGraphicControl {
     std::array<uint8_t, 256> dark{};  // a channel darkened by the dark level
     // The lamp mask stretched over each row of three, or over the one row.
     std::array<QImage, 3> masks;
+    // For each pixel row of the middle of three rows, when it is shaded at
+    // another height than its own: the picture's row it shows and the row
+    // of its mask.
+    std::vector<std::pair<int, int>> middle;
   };
   // The reel's settings as they are now.
   TComposition Composition() const;
@@ -139,5 +145,6 @@ class TQORReel : public TGraphicControl {
   TComposition composition_;
   QImage shown_;  // the unshaded picture of shownPosition_
   int shownPosition_ = -1;
-  QImage row_;  // a shaded row, kept for the next paint
+  QImage row_;  // the shaded rows, kept for the next paint
+  std::array<int, 3> rowLamps_{-1, -1, -1};  // the lamp set each row of row_ is shaded for; -1: none
 };
