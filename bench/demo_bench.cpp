@@ -20,7 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <sys/resource.h>
 #include <vector>
 
@@ -76,18 +75,6 @@ void Key(Qt::Key key, bool press) {
   else QTest::keyRelease(MainForm->windowHandle(), key);
 }
 
-// Bytes of the reel's composed pictures, each shared picture counted once.
-qsizetype ComposedBytes(const TQORReel& reel) {
-  std::set<qint64> seen;
-  qsizetype bytes = 0;
-  for (int set = 0; set < 2; ++set)
-    for (int p = 0; p < ReelSteps; ++p) {
-      const QImage& image = reel.ComposedImage(set, p);
-      if (seen.insert(image.cacheKey()).second) bytes += image.sizeInBytes();
-    }
-  return bytes;
-}
-
 void ReelMemory(int width, int height) {
   for (bool lamped : {true, false}) {
     TQORReel reel;
@@ -103,10 +90,10 @@ void ReelMemory(int width, int height) {
     mask.fill(QColor(255, 230, 200));
     reel.SetLampMask(&mask);
     reel.ComposeImages();
-    const qsizetype bytes = ComposedBytes(reel);
-    std::printf("reel %d x %d, 24 symbols, %s: composed pictures %lld bytes (%.2f MB), format %d\n", width, height,
-                lamped ? "lamped" : "not lamped", static_cast<long long>(bytes), double(bytes) / (1024 * 1024),
-                int(reel.ComposedImage(0, 0).format()));
+    reel.Repaint();  // composes the picture of the position shown
+    const int64_t bytes = reel.ComposedBytes();
+    std::printf("reel %d x %d, 24 symbols, %s: pictures kept for painting %lld bytes (%.2f MB)\n", width, height,
+                lamped ? "lamped" : "not lamped", static_cast<long long>(bytes), double(bytes) / (1024 * 1024));
   }
 }
 

@@ -12,10 +12,10 @@ namespace {
 // Band heights of the three-row window in percent, by stops and sub-step: at
 // rest the middle stop fills the middle half and its neighbours the quarters
 // above and below; as the drum turns the next stop enters from below.
-struct Bands {
+struct TBands {
   int pct[4];
 };
-Bands BandsOf(int numStops, int r) {
+TBands BandsOf(int numStops, int r) {
   switch (numStops) {
     case 12: return {{25 - 6 * r, 50 - 6 * r, 25 + 6 * r, 6 * r}};
     case 16:
@@ -28,59 +28,33 @@ Bands BandsOf(int numStops, int r) {
 
 bool Usable(int numStops) { return numStops == 12 || numStops == 16 || numStops == 24; }
 
-// The smallest pixel format that keeps every colour of an RGB32 picture: a
-// palette of up to 256 colours, otherwise 24 bits a pixel.
-QImage Compact(const QImage& picture) {
-  if (picture.isNull()) return picture;
-  QImage indexed(picture.size(), QImage::Format_Indexed8);
-  QList<QRgb> palette;
-  std::array<int16_t, 1024> lookup;  // open addressing: palette index, or -1
-  lookup.fill(-1);
-  for (int y = 0; y < picture.height(); ++y) {
-    const QRgb* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-    uchar* out = indexed.scanLine(y);
-    for (int x = 0; x < picture.width(); ++x) {
-      const QRgb rgb = in[x] | 0xFF000000u;
-      size_t slot = ((rgb & 0xFFFFFFu) * 2654435761u >> 20) & (lookup.size() - 1);
-      while (lookup[slot] >= 0 && palette[lookup[slot]] != rgb) slot = (slot + 1) & (lookup.size() - 1);
-      if (lookup[slot] < 0) {
-        if (palette.size() == 256) return picture.convertToFormat(QImage::Format_RGB888);
-        lookup[slot] = int16_t(palette.size());
-        palette.append(rgb);
-      }
-      out[x] = uchar(lookup[slot]);
-    }
-  }
-  indexed.setColorTable(palette);
-  return indexed;
+// Steps per stop of the composition: 4, 3 and 2 for 12, 16 and 24 stops.
+int CompositionSteps(int numStops) {
+  const int s = (MaxReelSymbols - numStops) / 4 + 1;
+  return s == 1 ? 2 : s;
+}
+
+// The three rows of a window of w x h: a quarter, the middle, a quarter.
+std::array<TRect, 3> Rows(int w, int h) {
+  const int quarter = h / 4;
+  return {{{0, 0, w, quarter}, {0, quarter, w, h - quarter}, {0, h - quarter, w, h}}};
+}
+
+// The rows a window picture is shaded by, and the height each is shaded at:
+// the whole picture when one row shows; else the three rows, the middle one
+// at half the picture's height.
+struct TRowBand {
+  TRect rect;
+  int height = 0;
+};
+std::array<TRowBand, 3> RowBands(QSize size, int visStops) {
+  const int w = size.width(), h = size.height();
+  if (visStops == 1) return {{{{0, 0, w, h}, h}, {}, {}}};
+  const auto rows = Rows(w, h);
+  return {{{rows[0], h / 4}, {rows[1], h / 2}, {rows[2], h / 4}}};
 }
 
 }  // namespace
-
-void ShadedMask(QImage& picture, const QImage& mask) {
-  if (picture.isNull()) return;
-  picture = picture.convertToFormat(QImage::Format_RGB32);
-  const QImage m = mask.convertToFormat(QImage::Format_RGB32);
-  // Pixels the mask does not cover keep their colour.
-  const int w = std::min(picture.width(), m.width()), h = std::min(picture.height(), m.height());
-  for (int y = 0; y < h; ++y) {
-    QRgb* p = reinterpret_cast<QRgb*>(picture.scanLine(y));
-    const QRgb* k = reinterpret_cast<const QRgb*>(m.constScanLine(y));
-    for (int x = 0; x < w; ++x)
-      p[x] = qRgb(qRed(p[x]) * qRed(k[x]) / 255, qGreen(p[x]) * qGreen(k[x]) / 255, qBlue(p[x]) * qBlue(k[x]) / 255);
-  }
-}
-
-void Darkness(QImage& picture, int level) {
-  if (picture.isNull()) return;
-  picture = picture.convertToFormat(QImage::Format_RGB32);
-  // A level above 255 brightens and wraps each channel to its low 8 bits.
-  auto shade = [level](int channel) { return int((int64_t(channel) * level / 255) & 0xFF); };
-  for (int y = 0; y < picture.height(); ++y) {
-    QRgb* p = reinterpret_cast<QRgb*>(picture.scanLine(y));
-    for (int x = 0; x < picture.width(); ++x) p[x] = qRgb(shade(qRed(p[x])), shade(qGreen(p[x])), shade(qBlue(p[x])));
-  }
-}
 
 TQORReel::TQORReel(QWidget* parent) : TGraphicControl(parent) { resize(105, 105); }
 
@@ -180,47 +154,70 @@ const QImage& TQORReel::GetReelImage(int index) const {
 }
 
 const QImage& TQORReel::ComposedImage(int lampSet, int positionIndex) const {
-  return composed_[lampSet ? 1 : 0][size_t(std::clamp(positionIndex, 0, ReelSteps - 1))];
+  (void)lampSet;  // both lamp sets are shaded from the one picture
+  static const QImage kNone;
+  return std::clamp(positionIndex, 0, ReelSteps - 1) == shownPosition_ ? shown_ : kNone;
 }
 
-int TQORReel::CompositionSteps() const {
-  const int s = (MaxReelSymbols - numStops_) / 4 + 1;
-  return s == 1 ? 2 : s;
+int64_t TQORReel::ComposedBytes() const {
+  int64_t bytes = shown_.sizeInBytes() + row_.sizeInBytes();
+  for (const QImage& mask : composition_.masks) bytes += mask.sizeInBytes();
+  return bytes;
 }
 
 void TQORReel::ComposeImages() {
   const QSize size = ComposeSize();
-  composedScaled_ = size != QSize(Width(), Height());
-  // Each picture is charged to the memory budget in force at full depth
-  // before it is drawn, and keeps the charge for what its compact form holds.
+  // Kept for painting: the picture of the position shown and, when the rows
+  // are shaded, the lamp mask stretched over them and one shaded picture.
+  // Each is charged at full depth before it is made.
   const int64_t full = int64_t(size.width()) * size.height() * 4;
-  auto compose = [&](int position, int lampSet) {
-    TMemoryBudget::Charge(full);
-    QImage drawn;
-    DrawReel(position, lampSet, drawn);
-    QImage kept = Compact(drawn);
-    TMemoryBudget::Refund(full - kept.sizeInBytes());
-    return kept;
-  };
-  for (int i = 0; i < ReelSteps; ++i) {
-    composed_[0][size_t(i)] = compose(i, 0);
-    if (lamped_) {
-      composed_[1][size_t(i)] = compose(i, 1);
-    } else {
-      composed_[1][size_t(i)] = composed_[0][size_t(i)];  // unshaded: the same picture, shared
-    }
-  }
+  TMemoryBudget::Charge(lamped_ ? 3 * full : full);
+  composition_ = Composition();
+  shown_ = row_ = QImage();
+  shownPosition_ = -1;
+  rowLamps_.fill(-1);
   Changed();
 }
 
-void TQORReel::Shade(QImage& picture, int lampSet) const {
-  if (lampSet == 1) {
-    QImage mask = NewBitmap(picture.width(), picture.height());
-    TCanvas(mask).StretchDraw({0, 0, mask.width(), mask.height()}, lampMask_);
-    ShadedMask(picture, mask);
-  } else {
-    Darkness(picture, darkLevel_);
+TQORReel::TComposition TQORReel::Composition() const {
+  TComposition c;
+  c.size = ComposeSize();
+  c.scaled = c.size != QSize(Width(), Height());
+  c.numStops = numStops_;
+  c.visStops = visStops_;
+  c.lamped = lamped_;
+  c.symbols = reelImages_;
+  if (!lamped_) return c;
+  // A level above 255 brightens and wraps each channel to its low 8 bits.
+  for (int v = 0; v < 256; ++v) c.dark[size_t(v)] = uint8_t((int64_t(v) * darkLevel_ / 255) & 0xFF);
+  const auto bands = RowBands(c.size, c.visStops);
+  for (size_t row = 0; row < (c.visStops == 1 ? 1 : 3); ++row) {
+    QImage mask = NewBitmap(c.size.width(), bands[row].height);
+    if (!mask.isNull()) TCanvas(mask).StretchDraw({0, 0, mask.width(), mask.height()}, lampMask_);
+    c.masks[row] = mask;
   }
+  // The middle row, at another height, is copied to its mask's height,
+  // shaded, and stretched back over itself: the rows those two stretches
+  // take are found by making them with pictures one pixel wide whose pixels
+  // are their own row numbers.
+  const TRowBand middle = bands[1];
+  if (c.visStops != 1 && middle.height > 0 && middle.height != middle.rect.Height()) {
+    auto numbered = [](int h) {
+      QImage p(1, h, QImage::Format_RGB32);
+      for (int y = 0; y < h; ++y) p.setPixel(0, y, 0xFF000000u | uint32_t(y));
+      return p;
+    };
+    auto number = [](const QImage& p, int y) { return int(p.pixel(0, y) & 0xFFFFFF); };
+    const TRect rect{0, middle.rect.Top, 1, middle.rect.Bottom};
+    QImage taken = NewBitmap(1, middle.height), spread = NewBitmap(1, c.size.height());
+    TCanvas(taken).CopyRect({0, 0, 1, middle.height}, numbered(c.size.height()), rect);
+    TCanvas(spread).CopyRect(rect, numbered(middle.height), {0, 0, 1, middle.height});
+    for (int y = rect.Top; y < rect.Bottom; ++y) {
+      const int band = std::clamp(number(spread, y), 0, middle.height - 1);
+      c.middle.emplace_back(std::clamp(number(taken, band), 0, c.size.height() - 1), band);
+    }
+  }
+  return c;
 }
 
 QSize TQORReel::ComposeSize() const {
@@ -230,60 +227,77 @@ QSize TQORReel::ComposeSize() const {
   return QSize(std::max(1, int(double(w) * f)), std::max(1, int(double(h) * f)));
 }
 
-void TQORReel::DrawReel(int p, int lampSet, QImage& dest) const {
-  const QSize size = ComposeSize();
-  const int W = size.width(), H = size.height();
+QImage TQORReel::Compose(const TComposition& c, int p) {
+  const int W = c.size.width(), H = c.size.height();
   p = std::clamp(p, 0, ReelSteps - 1);
-  const int s = CompositionSteps(), r = p % s;
+  const int s = CompositionSteps(c.numStops), r = p % s;
   QImage work = NewBitmap(W, H);
-  if (work.isNull()) {
-    dest = work;
-    return;
-  }
-  auto symbol = [this](int k) -> const QImage& { return reelImages_[size_t(k)]; };
-
-  if (visStops_ == 1) {
+  if (work.isNull()) return work;
+  auto symbol = [&c](int k) -> const QImage& { return c.symbols[size_t(k)]; };
+  TCanvas canvas(work);
+  if (c.visStops == 1) {
     const int b = p / s;
-    const int n = b + 1 == numStops_ ? 0 : b + 1;
+    const int n = b + 1 == c.numStops ? 0 : b + 1;
     const int h = H / s;
-    {
-      TCanvas c(work);
-      c.StretchDraw({0, -r * h, W, H - r * h}, symbol(b));
-      c.StretchDraw({0, -r * h + h * s, W, H - r * h + h * s}, symbol(n));
-    }
-    if (lamped_) Shade(work, lampSet);
-    dest = work;
-    return;
+    canvas.StretchDraw({0, -r * h, W, H - r * h}, symbol(b));
+    canvas.StretchDraw({0, -r * h + h * s, W, H - r * h + h * s}, symbol(n));
+    return work;
   }
-
   int k[4];
   k[0] = p / s - 1;
-  if (k[0] < 0) k[0] = numStops_ - 1;
-  for (int j = 1; j < 4; ++j) k[j] = (k[0] + j) % numStops_;
-  const Bands bands = BandsOf(numStops_, r);
-  {
-    TCanvas c(work);
-    int top = 0;
-    for (int j = 0; j < 4; ++j) {
-      if (j == 3 && bands.pct[3] == 0) break;
-      const int height = H * bands.pct[j] / 100;
-      c.StretchDraw({0, top, W, top + height}, symbol(k[j]));
-      top += height;
+  if (k[0] < 0) k[0] = c.numStops - 1;
+  for (int j = 1; j < 4; ++j) k[j] = (k[0] + j) % c.numStops;
+  const TBands bands = BandsOf(c.numStops, r);
+  int top = 0;
+  for (int j = 0; j < 4; ++j) {
+    if (j == 3 && bands.pct[3] == 0) break;
+    const int height = H * bands.pct[j] / 100;
+    canvas.StretchDraw({0, top, W, top + height}, symbol(k[j]));
+    top += height;
+  }
+  canvas.End();
+  return work;
+}
+
+void TQORReel::ShadeRow(const TComposition& c, const QImage& unshaded, QImage& to, int row, int lampSet) {
+  const TRowBand band = RowBands(c.size, c.visStops)[size_t(row)];
+  if (band.rect.IsEmpty()) return;
+  const QImage& mask = c.masks[size_t(row)];
+  // Each channel times the mask's / 255 when lit; darkened when unlit.
+  auto shade = [&](const QRgb* in, QRgb* out, int y, int w) {
+    if (lampSet) {
+      // Byte by byte, which the compiler does many at a time; the alpha
+      // bytes are then made opaque again.
+      const uint8_t* a = reinterpret_cast<const uint8_t*>(in);
+      const uint8_t* k = mask.constScanLine(y);
+      uint8_t* o = reinterpret_cast<uint8_t*>(out);
+      for (int i = 0; i < 4 * w; ++i) o[i] = uint8_t(a[i] * k[i] / 255);
+      for (int x = 0; x < w; ++x) out[x] |= 0xFF000000u;
+    } else {
+      for (int x = 0; x < w; ++x) out[x] = qRgb(c.dark[qRed(in[x])], c.dark[qGreen(in[x])], c.dark[qBlue(in[x])]);
+    }
+  };
+  const int w = unshaded.width();
+  auto line = [](const QImage& p, int y) { return reinterpret_cast<const QRgb*>(p.constScanLine(y)); };
+  if (band.height == 0) {  // no row to shade: the picture's own pixels
+    TCanvas(to).CopyRect(band.rect, unshaded, band.rect);
+  } else if (band.height == band.rect.Height()) {
+    for (int y = 0; y < band.height; ++y)
+      shade(line(unshaded, band.rect.Top + y), reinterpret_cast<QRgb*>(to.scanLine(band.rect.Top + y)), y, w);
+  } else {
+    for (int y = 0; y < band.rect.Height(); ++y) {
+      const auto [from, maskRow] = c.middle[size_t(y)];
+      shade(line(unshaded, from), reinterpret_cast<QRgb*>(to.scanLine(band.rect.Top + y)), maskRow, w);
     }
   }
-  if (lamped_) {
-    const int quarter = H / 4;
-    const TRect rows[3] = {{0, 0, W, quarter}, {0, quarter, W, H - quarter}, {0, H - quarter, W, H}};
-    const int bandHeights[3] = {quarter, H / 2, quarter};
-    for (int row = 0; row < 3; ++row) {
-      QImage band = NewBitmap(W, bandHeights[row]);
-      if (band.isNull()) continue;
-      TCanvas(band).CopyRect({0, 0, W, band.height()}, work, rows[row]);
-      Shade(band, lampSet);
-      TCanvas(work).CopyRect(rows[row], band, {0, 0, W, band.height()});
-    }
-  }
-  dest = work;
+}
+
+void TQORReel::DrawReel(int p, int lampSet, QImage& dest) const {
+  const TComposition c = Composition();
+  const QImage unshaded = Compose(c, p);
+  dest = unshaded.copy();
+  if (dest.isNull() || !c.lamped) return;
+  for (int row = 0; row < (c.visStops == 1 ? 1 : 3); ++row) ShadeRow(c, unshaded, dest, row, lampSet);
 }
 
 void TQORReel::Paint() {
@@ -291,19 +305,31 @@ void TQORReel::Paint() {
   if (!smooth_ && pos % stepsPerStop_ != 0) return;  // whole stops only: keep the picture shown
   TCanvas& c = Canvas();
   const int W = Width(), H = Height();
+  const TComposition& k = composition_;
+  if (shownPosition_ != pos) {
+    shown_ = Compose(k, pos);
+    shownPosition_ = pos;
+    rowLamps_.fill(-1);
+  }
   auto lit = [this](int bit) { return lamped_ && (lamps_ & bit) ? 1 : 0; };
-  if (visStops_ == 1) {
-    c.StretchDraw(ClientRect(), composed_[size_t(lit(2))][size_t(pos)]);
+  // Shaded rows are made in a picture of the composition's size, each again
+  // only when its lamp has changed.
+  if (k.lamped && row_.size() != shown_.size()) row_ = NewBitmap(shown_.width(), shown_.height());
+  auto shade = [&](int row, int lampSet) {
+    if (!k.lamped || rowLamps_[size_t(row)] == lampSet) return;
+    ShadeRow(k, shown_, row_, row, lampSet);
+    rowLamps_[size_t(row)] = lampSet;
+  };
+  const QImage& picture = k.lamped ? row_ : shown_;
+  if (k.visStops == 1) {
+    shade(0, lit(2));
+    c.StretchDraw(ClientRect(), picture);
   } else {
-    auto rows = [](int w, int h) {
-      const int quarter = h / 4;
-      return std::array<TRect, 3>{{{0, 0, w, quarter}, {0, quarter, w, h - quarter}, {0, h - quarter, w, h}}};
-    };
-    const auto to = rows(W, H);
+    const auto to = Rows(W, H);
+    // Pictures composed smaller than the reel are stretched over its rows.
+    const auto from = k.scaled ? Rows(picture.width(), picture.height()) : to;
     for (int row = 0; row < 3; ++row) {
-      const QImage& picture = composed_[size_t(lit(1 << row))][size_t(pos)];
-      // Pictures composed smaller than the reel are stretched over its rows.
-      const auto from = composedScaled_ ? rows(picture.width(), picture.height()) : to;
+      shade(row, lit(1 << row));
       c.CopyRect(to[size_t(row)], picture, from[size_t(row)]);
     }
   }

@@ -80,5 +80,6 @@ int main(int argc, char** argv) {
   // Compressed ones as they are stored: a container of few bytes.
   for (const TOversizedLayout& l : OversizedLayouts())
     Write(layouts + "/oversized-" + l.name, Prefixed(0, l.compressed ? CompressLayout(l.bytes) : l.bytes));
+  for (const THostileLayout& l : HostileLayouts()) Write(layouts + "/hostile-" + l.name, Prefixed(0, l.stored()));
   return 0;
 }

@@ -4,8 +4,8 @@
 //                     [--checkboxes N] [--images N]
 //   korv_layout_write OUT --oversized NAME
 // Compressed ("BZIP0001") unless --plain; always scrambled. --oversized
-// writes one of the layout writer's hostile layouts (OversizedLayouts()) as
-// it would be stored.
+// writes one of the layout writer's hostile layouts (OversizedLayouts() and
+// HostileLayouts(), "full-hd" among them) as it would be stored.
 #include "layoutwriter.h"
 
 #include <QApplication>
@@ -24,12 +24,15 @@ int main(int argc, char** argv) {
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
   if (argc == 4 && std::strcmp(argv[2], "--oversized") == 0) {
-    for (const TOversizedLayout& l : OversizedLayouts()) {
-      if (std::strcmp(l.name, argv[3]) != 0) continue;
-      if (SaveLayoutBytes(out, l.bytes, l.compressed)) return 0;
+    auto save = [&](std::vector<uint8_t> bytes, bool compressed) {
+      if (SaveLayoutBytes(out, std::move(bytes), compressed)) return 0;
       std::fprintf(stderr, "cannot write %s\n", argv[1]);
       return 1;
-    }
+    };
+    for (const THostileLayout& l : HostileLayouts())
+      if (std::strcmp(l.name, argv[3]) == 0) return save(l.stored(), false);
+    for (const TOversizedLayout& l : OversizedLayouts())
+      if (std::strcmp(l.name, argv[3]) == 0) return save(l.bytes, l.compressed);
     std::fprintf(stderr, "no oversized layout named %s\n", argv[3]);
     return 2;
   }

@@ -277,17 +277,63 @@ std::vector<uint8_t> WriteLayout(const TLayoutDescription& l) {
   return out.bytes;
 }
 
-std::vector<uint8_t> CompressLayout(const std::vector<uint8_t>& layout) {
-  std::vector<char> packed(layout.size() + layout.size() / 100 + 600 + 8);
-  unsigned int size = unsigned(packed.size() - 8);
-  std::vector<char> source(layout.begin(), layout.end());
-  if (BZ2_bzBuffToBuffCompress(packed.data() + 8, &size, source.data(), unsigned(source.size()), 9, 0, 0) != BZ_OK)
-    return {};
-  std::memcpy(packed.data(), "BZIP0001", 8);
-  std::vector<uint8_t> out(packed.begin(), packed.begin() + 8 + size);
+struct TLayoutPacker::TState {
+  bz_stream bz{};
+  std::vector<uint8_t> out{'B', 'Z', 'I', 'P', '0', '0', '0', '1'};
+  bool open = false, failed = false;
+  // Runs bzip2 over the input given (none when finishing), keeping its output.
+  void Pump(const uint8_t* data, size_t size, int action) {
+    if (!open || failed) return;
+    bz.next_in = const_cast<char*>(reinterpret_cast<const char*>(data));
+    bz.avail_in = unsigned(size);
+    char buffer[1 << 16];
+    for (;;) {
+      bz.next_out = buffer;
+      bz.avail_out = sizeof buffer;
+      const int r = BZ2_bzCompress(&bz, action);
+      out.insert(out.end(), buffer, bz.next_out);
+      if (action == BZ_RUN ? bz.avail_in == 0 : r == BZ_STREAM_END) return;
+      if (r < 0) {  // not with a stream made as here; the container is then empty
+        failed = true;
+        return;
+      }
+    }
+  }
+};
+
+TLayoutPacker::TLayoutPacker() : s_(new TState) {
+  s_->open = BZ2_bzCompressInit(&s_->bz, 9, 0, 0) == BZ_OK;
+  s_->failed = !s_->open;
+}
+
+TLayoutPacker::~TLayoutPacker() {
+  if (s_->open) BZ2_bzCompressEnd(&s_->bz);
+}
+
+TLayoutPacker& TLayoutPacker::Add(const std::vector<uint8_t>& bytes) {
+  for (size_t at = 0; at < bytes.size(); at += 1 << 24)
+    s_->Pump(bytes.data() + at, std::min<size_t>(bytes.size() - at, 1 << 24), BZ_RUN);
+  return *this;
+}
+
+TLayoutPacker& TLayoutPacker::Repeat(uint8_t byte, int64_t count) {
+  const std::vector<uint8_t> chunk(size_t(std::min<int64_t>(count, 1 << 20)), byte);
+  for (int64_t left = count; left > 0; left -= int64_t(chunk.size()))
+    s_->Pump(chunk.data(), size_t(std::min<int64_t>(left, int64_t(chunk.size()))), BZ_RUN);
+  return *this;
+}
+
+std::vector<uint8_t> TLayoutPacker::Finish() {
+  s_->Pump(nullptr, 0, BZ_FINISH);
+  if (s_->open) BZ2_bzCompressEnd(&s_->bz);
+  s_->open = false;
+  if (s_->failed) return {};
+  std::vector<uint8_t> out = std::move(s_->out);
   while (out.size() < 640) out.push_back(0xFF);
   return out;
 }
+
+std::vector<uint8_t> CompressLayout(const std::vector<uint8_t>& layout) { return TLayoutPacker().Add(layout).Finish(); }
 
 void ScrambleBytes(std::vector<uint8_t>& bytes) { Descramble(bytes); }
 
@@ -472,5 +518,151 @@ std::vector<TOversizedLayout> OversizedLayouts() {
       append(out.back().bytes, WriteComponentStream(w));
     }
   }
+  return out;
+}
+
+namespace {
+
+// A picture of hundreds of colours (a photograph's, as far as memory and
+// composition go) that packs small: a ramp across in steps of eight pixels,
+// in bands of sixteen rows, tinted by the seed.
+QImage SmoothPicture(int w, int h, int seed) {
+  QImage p(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(p.scanLine(y));
+    for (int x = 0; x < w; ++x) line[x] = qRgb(x / 8 * 8 * 255 / w, y / 16 * 16 * 255 / h, seed * 37 & 255);
+  }
+  return p;
+}
+
+void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+
+}  // namespace
+
+std::vector<uint8_t> FullHdLayout() {
+  QWidget parent;
+  TLayoutDescription l;
+  l.width = 1920, l.height = 1080;
+  l.hasBackdrop = true;
+  l.backdrop = SmoothPicture(1920, 1080, 0);
+  auto named = [](QWidget* w, const char* prefix, int i, int x, int y, int width, int height) {
+    w->setObjectName(QString("%1%2").arg(prefix).arg(i + 1));
+    w->setGeometry(x, y, width, height);
+    return w;
+  };
+  QImage mask(120, 108, QImage::Format_RGB32);
+  mask.fill(qRgb(240, 240, 240));
+  for (int r = 0; r < 6; ++r) {
+    auto* reel = new TQORReel(&parent);
+    reel->SetDarkLevel(120);
+    reel->SetLampMask(&mask);
+    l.reels.push_back(named(reel, "Reel", r, 40 + 310 * r, 240, 256, 512));
+    for (int k = 0; k < 24; ++k) l.reelImages[size_t(r)][size_t(k)] = SmoothPicture(256, 170, 1 + k);  // one strip
+  }
+  for (int i = 0; i < 100; ++i) {
+    auto* lamp = new TFruitLamp(&parent);
+    const int kind = 3 * (i % 8);  // eight kinds of lamp
+    const QImage off = SmoothPicture(64, 64, kind), on1 = SmoothPicture(64, 64, kind + 1),
+                 on2 = SmoothPicture(64, 64, kind + 2);
+    lamp->SetBGImage(&off);
+    lamp->SetOn1Image(&on1);
+    lamp->SetOn2Image(&on2);
+    SetTagOf(lamp, i);
+    l.fruitLamps.push_back(named(lamp, "FLamp", i, 10 + 72 * (i % 25), 10 + 56 * (i / 25), 64, 50));
+  }
+  for (int i = 0; i < 100; ++i) {
+    auto* lamp = new TColorLamp(&parent);
+    lamp->SetColor1(TColor(0x0000FF + 0x020100 * i));
+    lamp->SetCaption(QString("L%1").arg(i + 1));
+    SetTagOf(lamp, 100 + i);
+    l.colorLamps.push_back(named(lamp, "Lamp", i, 10 + 72 * (i % 25), 770 + 45 * (i / 25), 40, 40));
+  }
+  for (int i = 0; i < 32; ++i) {
+    auto* led = new TFruitLED(&parent);
+    SetTagOf(led, i);
+    l.leds.push_back(named(led, "Led", i, 10 + 35 * i, 960, 30, 50));
+  }
+  for (int i = 0; i < 40; ++i) {
+    auto* button = new TDsFancyButton(&parent);
+    button->SetCaption(QString("B%1").arg(i + 1));
+    SetTagOf(button, i);
+    l.buttons.push_back(named(button, "Button", i, 1140 + 77 * (i % 10), 955 + 30 * (i / 10), 74, 26));
+  }
+  return WriteLayout(l);
+}
+
+std::vector<THostileLayout> HostileLayouts() {
+  std::vector<THostileLayout> out;
+
+  // One component whose caption is 60 MiB of one letter, written straight
+  // into the packer.
+  auto caption = [](size_t section, const char* className, const char* name) {
+    return [=] {
+      const int64_t letters = int64_t(60) << 20;
+      TLayoutHeader h;
+      h.counts[section] = 1;
+      TStreamBuilder head;
+      head.Begin(className, name).Prop("Left").Int(10).Prop("Top").Int(10);
+      head.Prop("Caption").Byte(12).Int32(int32_t(letters));
+      std::vector<uint8_t> bytes = h.Bytes();
+      Append(bytes, head.bytes);
+      return TLayoutPacker().Add(bytes).Repeat('W', letters).Add(TStreamBuilder().End().End().bytes).Finish();
+    };
+  };
+  out.push_back({"caption-label", caption(1, "TLabel", "Label1")});
+  out.push_back({"caption-lamp", caption(3, "TColorLamp", "Lamp1")});
+  out.push_back({"caption-button", caption(5, "TDsFancyButton", "Button1")});
+
+  out.push_back({"window-grows", [] {
+    QWidget parent;
+    TLayoutHeader h;
+    h.display = 1;
+    h.counts[3] = 300, h.counts[4] = 300, h.counts[8] = 32;
+    h.bounds = {120, 120, 0, 0};
+    std::vector<uint8_t> bytes = h.Bytes();
+    auto add = [&](QWidget* w, const QString& name) {
+      w->setObjectName(name);
+      w->setGeometry(0, 0, 8192, 8192);
+      Append(bytes, WriteComponentStream(w));
+    };
+    add(new TFruitAlpha(&parent), "Display");
+    for (int i = 0; i < 300; ++i) add(new TColorLamp(&parent), QString("Lamp%1").arg(i + 1));  // in stream order
+    for (int i = 0; i < 32; ++i) add(new TFruitLED(&parent), QString("Led%1").arg(i + 1));
+    for (int i = 0; i < 300; ++i) add(new TFruitLamp(&parent), QString("FLamp%1").arg(i + 1));
+    return CompressLayout(bytes);
+  }});
+
+  out.push_back({"unpacks-255", [] {
+    const int64_t unpacked = int64_t(255) << 20;
+    TLayoutHeader h;
+    h.backdrop = 1;
+    std::vector<uint8_t> bytes = h.Bytes();
+    const int64_t pixels = unpacked - int64_t(bytes.size()) - 54;
+    TStreamBuilder bmp;
+    bmp.Raw("BM").Int32(int32_t(54 + pixels)).Int32(0).Int32(54);
+    bmp.Int32(40).Int32(16).Int32(16).Byte(1).Byte(0).Byte(24).Byte(0);
+    bmp.Int32(0).Int32(int32_t(pixels)).Int32(3780).Int32(3780).Int32(0).Int32(0);
+    Append(bytes, bmp.bytes);
+    return TLayoutPacker().Add(bytes).Repeat(0, pixels).Finish();
+  }});
+
+  out.push_back({"oval-buttons", [] {
+    QWidget parent;
+    TLayoutHeader h;
+    h.counts[5] = 80;
+    h.bounds = {8192, 8192, 0, 0};
+    std::vector<uint8_t> bytes = h.Bytes();
+    for (int i = 0; i < 80; ++i) {
+      auto* b = new TDsFancyButton(&parent);
+      b->setObjectName(QString("Button%1").arg(i + 1));
+      b->setGeometry(0, 0, 8192, 8192);
+      b->FancyEffects().SetBtnShape(TBtnShape::btnOval);
+      b->FancyEffects().SetFrameWidth(14);
+      Append(bytes, WriteComponentStream(b));
+    }
+    return CompressLayout(bytes);
+  }});
+
+  out.push_back({"full-hd", [] { return CompressLayout(FullHdLayout()); }});
   return out;
 }

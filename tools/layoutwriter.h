@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -102,9 +103,53 @@ struct TOversizedLayout {
 };
 std::vector<TOversizedLayout> OversizedLayouts();
 
-// A "BZIP0001" container of the bytes (8 ID bytes and one bzip2 stream). A
-// container too short for the reader's container test is padded after the
-// bzip2 stream with bytes that the stream's end leaves unread.
+// Layouts that cost far more than they hold, or a real panel that once was
+// refused, each made only when asked, as stored (a container, or plain
+// layout bytes) before scrambling:
+//   "caption-label", "caption-lamp", "caption-button": a label, a colour lamp
+//     or a push button whose caption is 60 MiB of one letter, compressed;
+//   "window-grows": a window of 120 x 120 holding 633 components of 8192 x
+//     8192 (the display, 300 colour lamps, 300 image lamps, 32 LED digits),
+//     compressed;
+//   "unpacks-255": a container that unpacks to 255 MiB: a backdrop of 16 x
+//     16 whose header claims every byte after it as its pixels;
+//   "oval-buttons": 80 oval push buttons of 8192 x 8192 with a frame width of
+//     14 in a window of 8192 x 8192, compressed;
+//   "full-hd": FullHdLayout(), compressed.
+struct THostileLayout {
+  const char* name;
+  std::function<std::vector<uint8_t>()> stored;
+};
+std::vector<THostileLayout> HostileLayouts();
+
+// A full-HD panel as a real layout holds it, as plain layout bytes: a window
+// and a backdrop of 1920 x 1080, six lamped reels of 256 x 512 (exactly the
+// composition cap) with 24 photographic symbols each and a dark level of
+// 120, 100 image lamps with three pictures each, 100 colour lamps, 32 LED
+// digits and 40 push buttons. Its pictures are smooth, so it packs small.
+std::vector<uint8_t> FullHdLayout();
+
+// A "BZIP0001" container (8 ID bytes and one bzip2 stream) made from bytes
+// given piece by piece, so that a layout of hundreds of MB is packed without
+// being held. A container too short for the reader's container test is
+// padded after the bzip2 stream with bytes that the stream's end leaves
+// unread.
+class TLayoutPacker {
+ public:
+  TLayoutPacker();
+  ~TLayoutPacker();
+  TLayoutPacker(const TLayoutPacker&) = delete;
+  TLayoutPacker& operator=(const TLayoutPacker&) = delete;
+  TLayoutPacker& Add(const std::vector<uint8_t>& bytes);
+  TLayoutPacker& Repeat(uint8_t byte, int64_t count);
+  // The container; the packer takes no more bytes after it.
+  std::vector<uint8_t> Finish();
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> s_;
+};
+// The container of the bytes, packed at once.
 std::vector<uint8_t> CompressLayout(const std::vector<uint8_t>& layout);
 // Scrambles (or descrambles) bytes in place.
 void ScrambleBytes(std::vector<uint8_t>& bytes);

@@ -458,3 +458,36 @@ TEST_F(LayoutFile, FailedReadLeavesNothingLit) {
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(k.isOff(i)) << "component " << i;
   }
 }
+
+// A real full-HD panel, its six lamped reels exactly at the composition cap
+// with photographic symbols (what once took 84% of the budget and refused
+// the layout part-way), loads with no message and draws its reels.
+TEST_F(LayoutFile, FullHdPanelWithSixReelsAtTheCompositionCapLoadsAndDraws) {
+  ClearReelImages();
+  EXPECT_TRUE(LoadLayoutFile(SaveBytes(FullHdLayout(), "fullhd.lay"), target));
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].toStdString());
+  const std::vector<int> counts{LayoutTables.ReelCount, LayoutTables.FruitLampCount, LayoutTables.ColorLampCount,
+                                LayoutTables.LedCount, LayoutTables.FancyButtonCount};
+  EXPECT_EQ(counts, (std::vector<int>{6, 100, 100, 32, 40}));
+  ASSERT_EQ(workspace->findChildren<TQORReel*>().size(), 6u);
+  // The workspace fills the window, as the main window's does; what the
+  // screen shows of it is drawn.
+  workspace->resize(window.size());
+  QImage shot(workspace->size(), QImage::Format_RGB32);
+  workspace->render(&shot);
+  const QRect shown(QPoint(0, 0), window.screen()->availableGeometry().size());
+  int checked = 0;
+  for (int r = 0; r < 6; ++r) {
+    const TQORReel* reel = LayoutTables.Reels[r];
+    ASSERT_EQ(reel->size(), QSize(256, 512));
+    ASSERT_EQ(int64_t(reel->width()) * reel->height(), MaxComposedPixels);
+    QImage composed;  // lamps off: every row darkened
+    reel->DrawReel(reel->GetPosition(), 0, composed);
+    for (const QPoint at : {QPoint(20, 60), QPoint(128, 256), QPoint(250, 500)}) {
+      if (!shown.contains(reel->pos() + at)) continue;
+      EXPECT_EQ(shot.pixel(reel->pos() + at), composed.pixel(at)) << "reel " << r + 1 << " at " << at.x() << "," << at.y();
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 6);
+}

@@ -1,12 +1,18 @@
 // libFuzzer entry: a whole layout file as the game load opens it, read onto a
-// fresh workspace offscreen and then painted. The first byte says how the rest
-// is stored: bit 0 clear, as it stands (a plain layout, or a container when
-// its bytes say so); set, packed by this target into a "BZIP0001" container,
-// so that mutations of a plain layout also reach the unpacking path.
+// fresh workspace offscreen, then painted as the main window paints it: at a
+// small window size, and again once the window is grown to full HD (as a
+// user maximising it would), so that what a layout costs to paint and to
+// grow is found as well as what it costs to read. The first byte says how
+// the rest is stored: bit 0 clear, as it stands (a plain layout, or a
+// container when its bytes say so); set, packed by this target into a
+// "BZIP0001" container, so that mutations of a plain layout also reach the
+// unpacking path.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +25,30 @@
 #include "msgbox.h"
 #include "powerarc.h"
 
-#include <QFile>
+namespace {
+
+// The main window stand-in, made and shown once: a window for each input
+// cost more than reading most inputs. The workspace fills it, as the main
+// window's does, so that it grows with it.
+QWidget& Window() {
+  static QWidget* window = [] {
+    auto* w = new QWidget;
+    w->setAttribute(Qt::WA_DontShowOnScreen);
+    auto* fill = new QVBoxLayout(w);
+    fill->setContentsMargins(0, 0, 0, 0);
+    w->show();
+    return w;
+  }();
+  return *window;
+}
+
+void Paint(QWidget& window, QSize size) {
+  window.resize(size);
+  QImage shot(size, QImage::Format_RGB32);
+  window.render(&shot);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QTemporaryDir dir;  // removed at exit
@@ -54,19 +83,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LayoutTables = {};
   for (auto& reel : ReelImages)
     for (QImage& p : reel) p = QImage();
-  // Shown, as the main window is, but kept off the screen: no backing store
-  // of whatever size the layout gives it.
-  QWidget window;
-  window.setAttribute(Qt::WA_DontShowOnScreen);
-  window.show();
+  QWidget& window = Window();
+  window.resize(320, 240);
+  auto* workspace = new TFruitWorkspace;
+  window.layout()->addWidget(workspace);
   TLayoutTarget target;
-  target.Workspace = new TFruitWorkspace(&window);
+  target.Workspace = workspace;
   target.Window = &window;
   target.ReelMask = &mask;
   LoadLayoutFile(file, target);
-  // Painted into a picture of its own, whatever size the layout gave the window.
-  QImage shot(320, 240, QImage::Format_RGB32);
-  window.render(&shot);
+  // Whatever size the layout gave the window: a small one, then full HD.
+  Paint(window, {320, 240});
+  Paint(window, {1920, 1080});
+  delete workspace;
   LayoutTables = {};
   return 0;
 }

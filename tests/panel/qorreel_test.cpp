@@ -1,8 +1,10 @@
+#include "membudget.h"
 #include "paint_probe.h"
 #include "qorreel.h"
 
 #include <climits>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -103,7 +105,7 @@ TEST(QORReel, UnlitRowsAreDarkenedAndLitRowsMultipliedByTheMask) {
     auto ch = [level](uint32_t v) { return uint32_t((int64_t(v) * level / 255) & 0xFF); };
     return RGB(ch(GetRValue(c)), ch(GetGValue(c)), ch(GetBValue(c)));
   };
-  for (int level : {0, 100, 255, 300}) {
+  for (int level : {0, 100, 255, 300, -255}) {  // levels past 255 or below 0 wrap
     TQORReel reel;
     reel.SetDarkLevel(level);
     Build(reel, 24, 3, 40, 100, true);
@@ -234,48 +236,126 @@ TEST(QORReel, SettersRepaintLaterAndOnlyOnChange) {
   EXPECT_EQ(reel.paints, painted + 1);
 }
 
-TEST(QORReel, ComposedPicturesUseTheSmallestFormatThatKeepsTheColours) {
-  // Solid symbols: a handful of colours, kept in a palette. Lamped off and on
-  // differ; unlamped they are one shared picture.
-  TQORReel reel;
-  Build(reel, 24, 3, 80, 120, true);
-  reel.SetDarkLevel(128);
-  reel.ComposeImages();
-  for (int p : {0, 5, 47}) {
-    EXPECT_EQ(reel.ComposedImage(0, p).format(), QImage::Format_Indexed8);
-    QImage reference;
-    reel.DrawReel(p, 1, reference);
-    EXPECT_EQ(reel.ComposedImage(1, p).convertToFormat(QImage::Format_RGB32), reference) << p;
-  }
-  TQORReel plain;
-  Build(plain, 24, 3, 80, 120);
-  EXPECT_EQ(plain.ComposedImage(0, 3).cacheKey(), plain.ComposedImage(1, 3).cacheKey());
-
-  // A gradient mask makes more than 256 colours: 24 bits a pixel, every colour kept.
-  QImage gradient(80, 120, QImage::Format_RGB32);
-  for (int y = 0; y < 120; ++y)
-    for (int x = 0; x < 80; ++x) gradient.setPixel(x, y, qRgb(x * 3, y * 2, (x + y) % 256));
-  TQORReel shaded;
-  shaded.SetLampMask(&gradient);
-  Build(shaded, 24, 3, 80, 120, true);
-  QImage reference;
-  shaded.DrawReel(5, 1, reference);
-  EXPECT_EQ(shaded.ComposedImage(1, 5).format(), QImage::Format_RGB888);
-  EXPECT_EQ(shaded.ComposedImage(1, 5).convertToFormat(QImage::Format_RGB32), reference);
+// Photographic symbols: every pixel a colour of its own.
+QImage Photo(int w, int h, int seed) {
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb((x * 37 + seed * 31 + y * 11) & 255, (y * 23 + x * 5) & 255, (x ^ y ^ seed) * 9 & 255));
+  return image;
 }
 
-TEST(QORReel, ShadingFunctions) {
-  QImage picture = Solid(2, 1, RGB(200, 100, 255));
-  Darkness(picture, 300);  // 235, 117 and 300 wrapped to 44
-  EXPECT_EQ(PixelOf(picture, 0, 0), RGB(235, 117, 44));
-  Darkness(picture, -255);  // negative levels wrap too
-  EXPECT_EQ(PixelOf(picture, 1, 0), RGB(uint32_t(-235) & 0xFF, uint32_t(-117) & 0xFF, uint32_t(-44) & 0xFF));
+// The reel as it was painted from its 96 window pictures composed in
+// advance: each picture shaded row by row (a lit row multiplied by the lamp
+// mask stretched over it, an unlit one darkened; the middle of three rows at
+// half the picture's height, stretched back), each row painted from the
+// picture of its lamp. The unshaded picture is the one the reel keeps for the
+// position it shows.
+QImage PaintedFromComposedPictures(const TQORReel& reel) {
+  const int W = reel.width(), H = reel.height(), p = reel.GetPosition();
+  const QImage unshaded = reel.ComposedImage(0, p);
+  EXPECT_EQ(unshaded.size(), QSize(W, H));
+  auto shaded = [&](int lampSet, const QRect& row, int height) {
+    QImage band = NewBitmap(W, height), mask = NewBitmap(W, height);
+    TCanvas(band).CopyRect({0, 0, W, height}, unshaded, TRect::FromQRect(row));
+    TCanvas(mask).StretchDraw({0, 0, W, height}, reel.LampMask());
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < W; ++x) {
+        const QRgb c = band.pixel(x, y), m = mask.pixel(x, y);
+        auto dark = [&](int v) { return int((int64_t(v) * reel.DarkLevel() / 255) & 0xFF); };
+        band.setPixel(x, y, lampSet ? qRgb(qRed(c) * qRed(m) / 255, qGreen(c) * qGreen(m) / 255, qBlue(c) * qBlue(m) / 255)
+                                    : qRgb(dark(qRed(c)), dark(qGreen(c)), dark(qBlue(c))));
+      }
+    QImage picture = unshaded.copy();
+    TCanvas(picture).CopyRect(TRect::FromQRect(row), band, {0, 0, W, height});
+    return picture;
+  };
+  auto lit = [&](int bit) { return reel.Lamped() && (reel.Lamps() & bit) ? 1 : 0; };
+  QImage out = NewBitmap(W, H);
+  TCanvas c(out);
+  if (reel.VisStops() == 1) {
+    c.StretchDraw({0, 0, W, H}, reel.Lamped() ? shaded(lit(2), QRect(0, 0, W, H), H) : unshaded);
+    return out;
+  }
+  const QRect rows[3] = {QRect(0, 0, W, H / 4), QRect(0, H / 4, W, H - 2 * (H / 4)), QRect(0, H - H / 4, W, H / 4)};
+  const int heights[3] = {H / 4, H / 2, H / 4};
+  for (int row = 0; row < 3; ++row) {
+    if (rows[row].isEmpty()) continue;
+    const bool shade = reel.Lamped() && heights[row] > 0;
+    c.CopyRect(TRect::FromQRect(rows[row]), shade ? shaded(lit(1 << row), rows[row], heights[row]) : unshaded,
+               TRect::FromQRect(rows[row]));
+  }
+  c.End();
+  return out;
+}
 
-  QImage lit = Solid(3, 2, RGB(200, 100, 50));
-  const QImage mask = Solid(2, 2, RGB(255, 51, 0));  // narrower: the last column keeps its colour
-  ShadedMask(lit, mask);
-  EXPECT_EQ(PixelOf(lit, 1, 1), RGB(200, 20, 0));
-  EXPECT_EQ(PixelOf(lit, 2, 1), RGB(200, 100, 50));
+// Each window picture is composed as it is painted, row by row with the lamp
+// of its row; the reel shows what the pictures composed in advance showed,
+// pixel for pixel: three rows and one, heights a quarter does not divide,
+// a mask of many colours, dark levels that wrap, a reel too small for some
+// rows.
+TEST(QORReel, PaintsWhatItsComposedPicturesShowAtEveryPositionAndLamp) {
+  QImage gradient(90, 70, QImage::Format_RGB32);
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 90; ++x) gradient.setPixel(x, y, qRgb(x * 3, y * 3, (x * y) & 255));
+  struct Case {
+    int w, h, stops, rows, dark;
+    bool lamped, masked;
+  };
+  const Case cases[] = {
+      {81, 123, 24, 3, 120, true, true},  {40, 102, 12, 3, 300, true, false}, {64, 90, 16, 3, -255, true, true},
+      {50, 75, 24, 1, 120, true, true},   {81, 123, 16, 3, 120, false, false}, {7, 3, 24, 3, 100, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << ", " << c.stops << " stops, " << c.rows << " rows");
+    TQORReel reel;
+    reel.resize(c.w, c.h);
+    reel.SetNumStops(c.stops);
+    reel.SetVisStops(c.rows);
+    reel.SetLamped(c.lamped);
+    reel.SetDarkLevel(c.dark);
+    if (c.masked) reel.SetLampMask(&gradient);
+    for (int k = 0; k < 24; ++k) {
+      const QImage symbol = Photo(30 + k, 20 + k % 7, k);
+      if (k % 5 != 1) reel.SetReelImage(k + 1, &symbol);  // some symbols missing
+    }
+    reel.ComposeImages();
+    for (int p = 0; p < 48; ++p) {
+      reel.SetPosition(p);
+      for (int lamps : {p & 7, ~p & 7}) {
+        reel.SetLamps(lamps);
+        const QImage shot = Shot(reel).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shot, PaintedFromComposedPictures(reel)) << "position " << p << ", lamps " << lamps;
+      }
+    }
+  }
+}
+
+// A reel keeps the picture of the position it shows and what shades it,
+// never a picture for each position: six lamped reels at the composition
+// cap with photographic symbols take a few MB of a budget, however far they
+// turn.
+TEST(QORReel, KeepsOnlyThePicturesItPaintsFrom) {
+  const int64_t picture = MaxComposedPixels * 4;
+  TMemoryBudget budget(6 * 3 * picture, "layout");
+  std::vector<QImage> symbols;
+  for (int k = 0; k < 24; ++k) symbols.push_back(Photo(256, 170, k));
+  std::vector<std::unique_ptr<TQORReel>> reels;
+  for (int r = 0; r < 6; ++r) {
+    auto& reel = *reels.emplace_back(std::make_unique<TQORReel>());
+    reel.resize(256, 512);
+    reel.SetDarkLevel(120);
+    for (int k = 0; k < 24; ++k) reel.SetReelImage(k + 1, &symbols[size_t(k)]);
+    ASSERT_NO_THROW(reel.ComposeImages()) << r;
+    for (int p = r; p < 48; p += r + 1) {  // every position on the first reel
+      reel.SetPosition(p);
+      reel.SetLamps(p & 7);
+      Shot(reel);
+    }
+    EXPECT_LE(reel.ComposedBytes(), 3 * picture);
+    EXPECT_FALSE(reel.ComposedImage(0, reel.Position()).isNull());  // the position shown
+    EXPECT_TRUE(reel.ComposedImage(0, reel.Position() - 1).isNull());
+  }
+  EXPECT_LE(budget.Used(), 6 * 3 * picture);
 }
 
 // A reel larger than the composition budget composes its pictures smaller,
@@ -285,7 +365,8 @@ TEST(QORReel, LargeReelsComposeWithinTheBudgetAndPaintStretched) {
     SCOPED_TRACE(rows);
     TQORReel reel;
     Build(reel, 24, rows, 1000, 1500);
-    const QImage& composed = reel.ComposedImage(0, 0);
+    QImage composed;
+    reel.DrawReel(0, 0, composed);
     ASSERT_FALSE(composed.isNull());
     EXPECT_LE(int64_t(composed.width()) * composed.height(), MaxComposedPixels);
     EXPECT_NEAR(double(composed.height()) / composed.width(), 1.5, 0.01);
@@ -303,5 +384,7 @@ TEST(QORReel, LargeReelsComposeWithinTheBudgetAndPaintStretched) {
   // Within the budget the pictures keep the reel's own size.
   TQORReel small;
   Build(small, 24, 3, 300, 400);
-  EXPECT_EQ(small.ComposedImage(1, 5).size(), QSize(300, 400));
+  QImage composed;
+  small.DrawReel(5, 1, composed);
+  EXPECT_EQ(composed.size(), QSize(300, 400));
 }
