@@ -2,6 +2,7 @@
 
 #include "bmpread.h"
 #include "exceptions.h"
+#include "membudget.h"
 #include "stream.h"
 
 #include <QApplication>
@@ -17,6 +18,13 @@ namespace {
 
 // Child records and lists nest no deeper than this.
 constexpr int kMaxDepth = 32;
+
+// No component a panel stores sets more properties than this, even with
+// every nested object's properties counted.
+constexpr int kMaxPropertyRecords = 1024;
+// What a child record's component is charged to the memory budget in force,
+// beside the surface it draws on: the widget and what it holds.
+constexpr int64_t kChildCost = int64_t(64) << 10;
 
 // The longest text a string property takes, far above what any real panel
 // stores: captions and hints a few KB; names (of components and fonts,
@@ -307,7 +315,11 @@ QWidget* TReader::ReadRoot(QWidget* root) {
 
 void TReader::ReadProperties(QWidget* component, const TPublishedClass& cls) {
   const QString errorName = component->objectName().isEmpty() ? QString(cls.className) : component->objectName();
-  while (Peek() != 0) ReadProperty(component, cls, component, errorName);
+  for (int records = 0; Peek() != 0; ++records) {
+    if (records == kMaxPropertyRecords)
+      throw EReadError(QString("%1 has more than %2 property records").arg(errorName).arg(kMaxPropertyRecords));
+    ReadProperty(component, cls, component, errorName);
+  }
   Byte();
 }
 
@@ -465,7 +477,11 @@ void TReader::ReadPropertyValue(const TPublishedProperty& row, void* target) {
       break;  // nil: an empty picture
     case TPropertyKind::Component:
       if (t == vaIdent) {
-        references_.push_back({row.set, target, Str()});
+        // A property named again replaces what it named before.
+        std::string name = Str();
+        for (Reference& r : references_)
+          if (r.set == row.set && r.target == target) return (void)(r.name = std::move(name));
+        references_.push_back({row.set, target, std::move(name)});
         return;
       }
       if (t != vaNil) InvalidValue();
@@ -501,6 +517,7 @@ void TReader::ReadChild(QWidget* parent, int depth) {
     if (!name.isEmpty() && !IsIdentifier(ToAnsi(name)))
       throw EComponentError("''" + name + "'' is not a valid component name");
     if (!name.isEmpty() && Owned(name)) throw EComponentError("A component named " + name + " already exists");
+    TMemoryBudget::Charge(kChildCost);
     child = cls->hooks.create(parent);
     Name(child, *cls, name);
     owned_.push_back(child);

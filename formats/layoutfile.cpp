@@ -103,8 +103,11 @@ void TLayoutReader::ReadComponent(QWidget* component, const QString& place) {
   LetGoOfWhatWasRead();
   budget_.At(component, place);
   ReadComponentStream(*layout_, component);
-  if (auto* drawn = qobject_cast<TGraphicControl*>(component)) {
-    const QSize s = drawn->SurfaceSize();
+  // The component and any child records made inside it.
+  QList<TGraphicControl*> drawn = component->findChildren<TGraphicControl*>();
+  if (auto* self = qobject_cast<TGraphicControl*>(component)) drawn.prepend(self);
+  for (TGraphicControl* d : drawn) {
+    const QSize s = d->SurfaceSize();
     TMemoryBudget::Charge(2 * int64_t(s.width()) * s.height() * 4);
   }
 }

@@ -6,6 +6,7 @@
 #include "fruitalpha.h"
 #include "fruitlamp.h"
 #include "fruitled.h"
+#include "layoutfile.h"
 #include "layoutwriter.h"
 #include "membudget.h"
 #include "odometer.h"
@@ -218,6 +219,13 @@ TEST(ComponentStream, ErrorsCarryTheSystemTexts) {
       {"font name past its limit",
        [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Font.Name").Byte(12).Int32(1 << 30); },
        "EReadError", "Error reading Lamp1.Font.Name: Name is 1073741824 bytes long, more than its limit of 255 bytes"},
+      {"more property records than any component stores",
+       [](TStreamBuilder& b) {
+         b.Begin("TColorLamp", "Lamp1");
+         for (int i = 0; i < 1025; ++i) b.Prop("Tag").Int(i);
+         b.End().End();
+       },
+       "EReadError", "Lamp1 has more than 1024 property records"},
       {"decimal points past their limit",
        [](TStreamBuilder& b) { b.Begin("TFruitAlpha", "A1").Prop("Decimals").Byte(12).Int32(60 << 20); },
        "EReadError", "Error reading A1.Decimals: Decimals is 62914560 bytes long, more than its limit of 1024 bytes",
@@ -296,6 +304,18 @@ TEST(ComponentStream, ChildRecordsAndRegistration) {
   auto* child = lamp->findChild<TFruitAlpha*>("Shown");
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(TagOf(child), 4);
+
+  // Each child made is charged to the memory budget in force: a stream of
+  // millions of child records runs out of it, not of memory.
+  TStreamBuilder many;
+  many.Begin("TColorLamp", "M").End();
+  for (int i = 0; i < 10000; ++i) many.Str("TFruitAlpha").Str("").End().End();
+  many.End();
+  TMemoryBudget budget(kLayoutMemoryBudget / 64, "layout");
+  budget.At("M");
+  const Outcome o = ReadInto(many.bytes, new TColorLamp(&parent));
+  EXPECT_EQ(o.message, "The layout needs more memory than its budget of 4 MB: it ran out at M, asking for 65536 bytes");
+  EXPECT_EQ(budget.Used(), kLayoutMemoryBudget / 64);
 }
 
 // The stored name is made unique among the windows' names, and a new control
