@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -22,9 +23,16 @@ class Budgeted {
     s_.ReadBuffer(buffer, int32_t(count));
     left_ -= count;
   }
+  // Passes over count bytes, in pieces, without keeping them.
+  void Skip(int64_t count) {
+    uint8_t scratch[16384];
+    while (count > 0) {
+      const int64_t n = std::min<int64_t>(count, sizeof scratch);
+      Read(scratch, n);
+      count -= n;
+    }
+  }
   int64_t Left() const { return left_; }
-  TStream& Stream() { return s_; }
-  void Spend(int64_t n) { left_ -= n; }
 
  private:
   TStream& s_;
@@ -96,6 +104,18 @@ void DecodeRunLength(const std::vector<uint8_t>& d, int bitCount, int64_t w, int
 // anything is allocated.
 constexpr int64_t kPaddingAllowance = 4096;
 
+// Memory charged to the budget in force for as long as it is held.
+class TTemporaryCharge {
+ public:
+  explicit TTemporaryCharge(int64_t bytes) : bytes_(bytes) { TMemoryBudget::Charge(bytes); }
+  ~TTemporaryCharge() { TMemoryBudget::Refund(bytes_); }
+  TTemporaryCharge(const TTemporaryCharge&) = delete;
+  TTemporaryCharge& operator=(const TTemporaryCharge&) = delete;
+
+ private:
+  int64_t bytes_;
+};
+
 }  // namespace
 
 QImage ReadBitmap(TStream& stream, int64_t budget) {
@@ -112,7 +132,8 @@ QImage ReadBitmap(TStream& stream, int64_t budget) {
   uint16_t planes, bitCount;
   uint32_t compression = 0, imageSize = 0, colorsUsed = 0;
   int entrySize;
-  std::vector<uint8_t> rest;  // an info header's bytes past the first 40
+  uint8_t rest[12];  // the masks a longer info header holds past its first 40 bytes
+  size_t restSize = 0;
   if (headerSize == 12) {
     in.Read(head + 4, 8);
     width = U16(head + 4);
@@ -126,9 +147,12 @@ QImage ReadBitmap(TStream& stream, int64_t budget) {
     if (headerSize < 40) NotValid();
     in.Read(head + 4, 36);
     if (headerSize > 40) {
-      if (headerSize - 40 > uint64_t(in.Left())) throw EReadError("Stream read error");
-      rest.resize(headerSize - 40);
-      in.Read(rest.data(), int64_t(rest.size()));
+      // Only its masks are used; the rest of a longer header is passed over.
+      const int64_t extra = int64_t(headerSize) - 40;
+      if (extra > in.Left()) throw EReadError("Stream read error");
+      restSize = size_t(std::min<int64_t>(extra, sizeof rest));
+      in.Read(rest, int64_t(restSize));
+      in.Skip(extra - int64_t(restSize));
     }
     width = int32_t(U32(head + 4));
     height = int32_t(U32(head + 8));
@@ -148,26 +172,30 @@ QImage ReadBitmap(TStream& stream, int64_t budget) {
     uint8_t m[12];
     in.Read(m, sizeof m);
     for (int i = 0; i < 3; ++i) masks[i] = U32(m + 4 * i);
-  } else if (bitFields && rest.size() >= 12) {
+  } else if (bitFields && restSize >= 12) {
     // A longer header holds its own red, green and blue masks after the first 40 bytes.
-    for (int i = 0; i < 3; ++i) masks[i] = U32(rest.data() + 4 * i);
+    for (int i = 0; i < 3; ++i) masks[i] = U32(rest + 4 * i);
   }
 
   uint64_t colors = colorsUsed;
   if (colors == 0 && (bitCount == 1 || bitCount == 4 || bitCount == 8)) colors = 1u << bitCount;
   if (colors * entrySize > uint64_t(in.Left())) throw EReadError("Stream read error");
-  std::vector<uint8_t> table(size_t(colors * entrySize));
-  in.Read(table.data(), int64_t(table.size()));
+  // No pixel names an entry past the 256th: the entries after it are passed over.
+  const uint64_t kept = std::min<uint64_t>(colors, 256);
+  uint8_t table[256 * 4];
+  in.Read(table, int64_t(kept * entrySize));
+  in.Skip(int64_t((colors - kept) * entrySize));
 
   const int64_t w = width, h = height < 0 ? -int64_t(height) : height;
   const int64_t rowSize = ((w * bitCount + 31) / 32) * 4;
   // Rows times height can pass any size a stream has; the budget cuts it anyway.
   int64_t count = imageSize ? int64_t(imageSize) : rowSize <= 0 ? 0 : h > INT64_MAX / rowSize ? INT64_MAX : rowSize * h;
   count = std::clamp<int64_t>(count, 0, in.Left());
-  std::vector<uint8_t> pixels(static_cast<size_t>(count));
-  in.Read(pixels.data(), count);
 
-  if (w <= 0 || h <= 0) return QImage();
+  if (w <= 0 || h <= 0) {
+    in.Skip(count);
+    return QImage();
+  }
   if (w > 32767 || h > 32767 || w * h > kMaxBitmapPixels) {
     throw EInvalidGraphic(QString("Bitmap of %1 x %2 pixels is larger than the limit of %3 pixels")
                               .arg(w)
@@ -179,32 +207,54 @@ QImage ReadBitmap(TStream& stream, int64_t budget) {
   // data at most 255 pixels for every two bytes.
   const int64_t held = runLength ? count / 2 * 255 : rowSize > 0 ? (count + rowSize - 1) / rowSize * w : 0;
   if (w * h > 2 * held + kPaddingAllowance) NotValid();
+
+  // The pixel bytes are taken only as far as the picture can use them, the
+  // rest passed over: run-length data whole (at most two bytes a pixel and
+  // an escape a row), charged while it is held; plain rows one at a time,
+  // straight into the picture.
+  std::vector<uint8_t> runs;
+  std::unique_ptr<TTemporaryCharge> runsCharge;
+  if (runLength) {
+    const int64_t useful = std::min(count, 2 * (w * h + h + 1));
+    runsCharge = std::make_unique<TTemporaryCharge>(useful);
+    runs.resize(size_t(useful));
+    in.Read(runs.data(), useful);
+    in.Skip(count - useful);
+  }
   TMemoryBudget::Charge(w * h * 4);
   QImage image(int(w), int(h), QImage::Format_RGB32);
   if (image.isNull()) throw EOutOfResources("Out of system resources");
   image.fill(Qt::black);
 
   auto paletteColor = [&](uint32_t index) -> QRgb {
-    if (index >= colors) return qRgb(0, 0, 0);
-    const uint8_t* e = table.data() + index * entrySize;
+    if (index >= kept) return qRgb(0, 0, 0);
+    const uint8_t* e = table + index * entrySize;
     return qRgb(e[2], e[1], e[0]);
   };
   auto rowOf = [&](int64_t stored) { return int(height > 0 ? h - 1 - stored : stored); };
   if (runLength) {
-    DecodeRunLength(pixels, bitCount, w, h, [&](int64_t x, int64_t y, uint32_t index) {
+    DecodeRunLength(runs, bitCount, w, h, [&](int64_t x, int64_t y, uint32_t index) {
       reinterpret_cast<QRgb*>(image.scanLine(rowOf(y)))[x] = paletteColor(index);
     });
     return image;
   }
-  // Other compressed pixels are not decoded: the picture stays black.
-  if (compression != 0 && !bitFields) return image;
+  // Other compressed pixels, and other depths, are not decoded: the picture stays black.
+  const bool decoded = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+  if ((compression != 0 && !bitFields) || !decoded) {
+    in.Skip(count);
+    return image;
+  }
 
   const Field r(masks[0]), g(masks[1]), b(masks[2]);
+  std::vector<uint8_t> rowBytes(static_cast<size_t>(rowSize));
+  int64_t taken = 0;
   for (int64_t row = 0; row < h; ++row) {
     const int64_t start = row * rowSize;
     if (start >= count) break;
-    const uint8_t* src = pixels.data() + start;
+    const uint8_t* src = rowBytes.data();
     const int64_t avail = std::min(rowSize, count - start);
+    in.Read(rowBytes.data(), avail);
+    taken += avail;
     QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(rowOf(row)));
     for (int64_t x = 0; x < w; ++x) {
       const int64_t bit = x * bitCount;
@@ -225,10 +275,11 @@ QImage ReadBitmap(TStream& stream, int64_t budget) {
           out[x] = qRgb(r.Of(v), g.Of(v), b.Of(v));
           break;
         }
-        default: break;  // another depth: the picture stays black
+        default: break;
       }
     }
   }
+  in.Skip(count - taken);
   return image;
 }
 

@@ -2,6 +2,7 @@
 
 #include "bmpread.h"
 #include "exceptions.h"
+#include "membudget.h"
 #include "stream.h"
 
 #include <QApplication>
@@ -17,6 +18,23 @@ namespace {
 
 // Child records and lists nest no deeper than this.
 constexpr int kMaxDepth = 32;
+
+// No component a panel stores sets more properties than this, even with
+// every nested object's properties counted.
+constexpr int kMaxPropertyRecords = 1024;
+// What a child record's component is charged to the memory budget in force,
+// beside the surface it draws on: the widget and what it holds.
+constexpr int64_t kChildCost = int64_t(64) << 10;
+
+// The longest text a string property takes, far above what any real panel
+// stores: captions and hints a few KB; names (of components and fonts,
+// identifiers and type faces) 255, as the short strings they are; any other
+// text, such as the display's decimal points, 1 KB.
+int64_t TextLimit(std::string_view property) {
+  if (SameText(property, "Caption") || SameText(property, "Hint")) return 4096;
+  if (SameText(property, "Name")) return 255;
+  return 1024;
+}
 
 bool IsIdentifier(std::string_view name) {
   auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
@@ -46,6 +64,27 @@ class TReader {
     TPropSetter set;
     void* target;
     std::string name;
+  };
+
+  // One value's bytes as a stream of their own, read through the reader's
+  // buffer; only its position can be asked.
+  class TValueStream : public TStream {
+   public:
+    TValueStream(TReader& reader, int64_t length) : reader_(reader), length_(length), left_(length) {}
+    int32_t Read(void* buffer, int32_t count) override {
+      const int64_t n = std::min<int64_t>(count, left_);
+      if (n <= 0) return 0;
+      reader_.Read(buffer, n);
+      left_ -= n;
+      return int32_t(n);
+    }
+    int32_t Write(const void*, int32_t) override { return 0; }
+    int64_t Seek(int64_t, int) override { return length_ - left_; }
+    int64_t Left() const { return left_; }
+
+   private:
+    TReader& reader_;
+    int64_t length_, left_;
   };
 
   // ---- bytes ----
@@ -95,9 +134,17 @@ class TReader {
     Read(s.data(), int64_t(s.size()));
     return s;
   }
-  std::string LongStr() {
-    std::string s(size_t(Length()), '\0');
-    Read(s.data(), int64_t(s.size()));
+  // A long string for the property of that name, refused before it is
+  // read when it is longer than the property ever needs.
+  std::string LongStr(std::string_view property) {
+    const int64_t n = uint32_t(Int32()), limit = TextLimit(property);
+    if (n > limit) {
+      throw EReadError(
+          QString("%1 is %2 bytes long, more than its limit of %3 bytes").arg(FromAnsi(property)).arg(n).arg(limit));
+    }
+    if (n > Left()) ReadFailed();
+    std::string s(size_t(n), '\0');
+    Read(s.data(), n);
     return s;
   }
   TValueType Type() { return TValueType(Byte()); }
@@ -268,7 +315,11 @@ QWidget* TReader::ReadRoot(QWidget* root) {
 
 void TReader::ReadProperties(QWidget* component, const TPublishedClass& cls) {
   const QString errorName = component->objectName().isEmpty() ? QString(cls.className) : component->objectName();
-  while (Peek() != 0) ReadProperty(component, cls, component, errorName);
+  for (int records = 0; Peek() != 0; ++records) {
+    if (records == kMaxPropertyRecords)
+      throw EReadError(QString("%1 has more than %2 property records").arg(errorName).arg(kMaxPropertyRecords));
+    ReadProperty(component, cls, component, errorName);
+  }
   Byte();
 }
 
@@ -333,9 +384,12 @@ void TReader::ReadGraphicData(const TPublishedProperty& row, void* target) {
     InvalidValue();
   }
   const int64_t length = Length();
-  TMemoryStream data;
-  data.Data().resize(size_t(length));
-  Read(data.Data().data(), length);
+  if (!row.set) {
+    Skip(length);
+    throw EReadError("Property is read-only");
+  }
+  // Decoded in place: no copy of the value is made, whatever its length.
+  TValueStream data(*this, length);
   QImage image;
   if (row.kind == TPropertyKind::Bitmap) {
     image = ReadBitmapData(data, length);
@@ -348,7 +402,7 @@ void TReader::ReadGraphicData(const TPublishedProperty& row, void* target) {
     data.ReadBuffer(graphic.data(), n);
     if (graphic == "TBitmap") image = ReadBitmapData(data, length - 1 - n);
   }
-  if (!row.set) throw EReadError("Property is read-only");
+  Skip(data.Left());  // what the graphic does not read goes with the value
   TPropValue v;
   v.Image = &image;
   row.set(target, v);
@@ -400,7 +454,7 @@ void TReader::ReadPropertyValue(const TPublishedProperty& row, void* target) {
       if (t == vaString)
         v.Bytes = Str();
       else if (t == vaLString)
-        v.Bytes = LongStr();
+        v.Bytes = LongStr(row.name);
       else
         InvalidValue();
       break;
@@ -423,7 +477,11 @@ void TReader::ReadPropertyValue(const TPublishedProperty& row, void* target) {
       break;  // nil: an empty picture
     case TPropertyKind::Component:
       if (t == vaIdent) {
-        references_.push_back({row.set, target, Str()});
+        // A property named again replaces what it named before.
+        std::string name = Str();
+        for (Reference& r : references_)
+          if (r.set == row.set && r.target == target) return (void)(r.name = std::move(name));
+        references_.push_back({row.set, target, std::move(name)});
         return;
       }
       if (t != vaNil) InvalidValue();
@@ -459,6 +517,7 @@ void TReader::ReadChild(QWidget* parent, int depth) {
     if (!name.isEmpty() && !IsIdentifier(ToAnsi(name)))
       throw EComponentError("''" + name + "'' is not a valid component name");
     if (!name.isEmpty() && Owned(name)) throw EComponentError("A component named " + name + " already exists");
+    TMemoryBudget::Charge(kChildCost);
     child = cls->hooks.create(parent);
     Name(child, *cls, name);
     owned_.push_back(child);

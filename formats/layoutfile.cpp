@@ -33,16 +33,6 @@ QImage ReelImages[6][24];
 
 namespace {
 
-// The stream a container unpacks into: it refuses to grow past the layout
-// size limit, so a container cannot unpack to more than that.
-class TCappedMemoryStream : public TMemoryStream {
- public:
-  int32_t Write(const void* buffer, int32_t count) override {
-    if (Position() + count > kMaxLayoutSize) return 0;
-    return TMemoryStream::Write(buffer, count);
-  }
-};
-
 [[noreturn]] void NotALayout() { throw EReadError("Invalid stream format"); }
 
 int32_t ReadInt(TStream& s) {
@@ -85,11 +75,18 @@ class TLayoutReader {
   // name, then charges the surface and paint picture it will draw with.
   void ReadComponent(QWidget* component, const QString& place);
 
+  // Lets go of the layout's bytes already read: each component and picture
+  // starts after the last one ends, and nothing is read twice.
+  void LetGoOfWhatWasRead() { layout_->LetGoBefore(layout_->Position()); }
+
   const TLayoutTarget& t_;
-  std::unique_ptr<TMemoryStream> layout_;
+  // Everything the read holds counts against the budget: the file's bytes,
+  // the unpacked layout, and every picture and surface made from them. The
+  // budget outlives the streams it was charged for.
+  TMemoryBudget budget_{kLayoutMemoryBudget, "layout"};
+  std::unique_ptr<TBudgetedMemoryStream> layout_;
   int32_t filed_[8] = {};  // reels, labels, check boxes, colour lamps, images, LEDs, buttons, image lamps
   bool headerRead_ = false;
-  TMemoryBudget budget_{kLayoutMemoryBudget, "layout"};
 };
 
 // What each section's components are called in a refusal while they have no name.
@@ -103,10 +100,14 @@ template <> const char* KindName<TDsFancyButton>() { return "push button"; }
 template <> const char* KindName<TFruitLamp>() { return "image lamp"; }
 
 void TLayoutReader::ReadComponent(QWidget* component, const QString& place) {
+  LetGoOfWhatWasRead();
   budget_.At(component, place);
   ReadComponentStream(*layout_, component);
-  if (auto* drawn = qobject_cast<TGraphicControl*>(component)) {
-    const QSize s = drawn->SurfaceSize();
+  // The component and any child records made inside it.
+  QList<TGraphicControl*> drawn = component->findChildren<TGraphicControl*>();
+  if (auto* self = qobject_cast<TGraphicControl*>(component)) drawn.prepend(self);
+  for (TGraphicControl* d : drawn) {
+    const QSize s = d->SurfaceSize();
     TMemoryBudget::Charge(2 * int64_t(s.width()) * s.height() * 4);
   }
 }
@@ -130,20 +131,23 @@ void TLayoutReader::ReadSection(T* (&table)[N], int32_t count, int32_t& filed, v
 
 void TLayoutReader::Read(const QString& fileName) {
   TLayoutTables& tables = LayoutTables;
-  auto file = std::make_unique<TMemoryStream>();
   // No layout is larger than a container may unpack to: a larger file is
   // refused before it is read.
+  budget_.At("the layout file");
+  auto file = std::make_unique<TBudgetedMemoryStream>(kMaxLayoutSize);
   file->LoadFromFile(fileName, kMaxLayoutSize, "Layout file");
-  Descramble(file->Data());
+  uint32_t scramble = kDescrambleSeed;
+  for (std::span<uint8_t> block : file->Blocks()) Descramble(block, scramble);
 
   // The container test: a plain layout's first reserved header integer is 0.
-  if (file->Data().size() < kContainerTestOffset + 4) throw EReadError("Stream read error");
+  if (file->Size() < kContainerTestOffset + 4) throw EReadError("Stream read error");
   file->SetPosition(kContainerTestOffset);
   const bool plain = ReadInt(*file) == 0;
   if (!plain) {
     Status("Uncompressing Layout File");
+    budget_.At("the unpacked layout");
     [[maybe_unused]] const int64_t packedSize = file->Size();
-    auto unpacked = std::make_unique<TCappedMemoryStream>();
+    auto unpacked = std::make_unique<TBudgetedMemoryStream>(kMaxLayoutSize);
     file->SetPosition(0);
     bool unpackedWhole = false, overCap = false;
 #ifdef KORV_HAVE_POWERARC
@@ -152,8 +156,10 @@ void TLayoutReader::Read(const QString& fileName) {
         [this, packedSize](int32_t current) { Position(packedSize > 0 ? int(int64_t(current) * 100 / packedSize) : 0); },
         &overCap);
 #endif
+    file.reset();  // the packed bytes are let go once unpacked
     // A container that no module reads, or that fails to unpack, is reported
     // rather than read on from whatever it gave.
+    if (!unpackedWhole && unpacked->Refusal()) std::rethrow_exception(unpacked->Refusal());
     if (!unpackedWhole && overCap)
       throw EReadError(QString("The layout unpacks to more than its limit of %1 bytes").arg(kMaxLayoutSize));
     if (!unpackedWhole) NotALayout();
@@ -212,6 +218,7 @@ void TLayoutReader::Read(const QString& fileName) {
   Progress();
 
   if (hasBackdrop) {
+    LetGoOfWhatWasRead();
     budget_.At("the backdrop");
     LoadBitmapFromStream(*layout_, t_.Workspace->Background());
     t_.Workspace->Invalidate();
@@ -253,6 +260,7 @@ void TLayoutReader::Read(const QString& fileName) {
     for (int i = 0; i < 24; ++i) {
       if (!flags[r][i]) continue;
       Progress();
+      LetGoOfWhatWasRead();
       budget_.At(QString("symbol %1 of %2").arg(i + 1).arg(name));
       QImage bitmap;
       LoadBitmapFromStream(*layout_, bitmap);

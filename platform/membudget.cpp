@@ -21,10 +21,11 @@ void TMemoryBudget::Charge(int64_t bytes) {
   TMemoryBudget* b = current;
   if (!b || bytes <= 0) return;
   if (bytes > b->limit_ - b->used_) {
-    throw EOutOfResources(QString("The %1 needs more memory than its budget of %2 MB: it ran out at %3")
+    throw EOutOfResources(QString("The %1 needs more memory than its budget of %2 MB: it ran out at %3, asking for %4 bytes")
                               .arg(b->what_)
                               .arg(b->limit_ >> 20)
-                              .arg(b->Place()));
+                              .arg(b->Place())
+                              .arg(bytes));
   }
   b->used_ += bytes;
 }

@@ -1,7 +1,7 @@
 // A memory budget for one job that builds many pictures from a file (a layout
 // read): each piece is charged before its memory is taken, and the charge
-// that would pass the budget is refused with a message naming the budget and
-// the place it ran out at. The budget in force is the innermost one alive on
+// that would pass the budget is refused with a message naming the budget, the
+// place it ran out at and the size asked for. The budget in force is the innermost one alive on
 // this thread; with none, charges cost nothing.
 #pragma once
 

@@ -9,6 +9,7 @@
 
 #include "exceptions.h"
 #include "filelookup.h"
+#include "membudget.h"
 
 int64_t TStream::Size() {
   const int64_t pos = Seek(0, soFromCurrent);
@@ -72,12 +73,26 @@ void TMemoryStream::LoadFromFile(const QString& fileName) {
   LoadFromFile(fileName, INT64_MAX, nullptr);
 }
 
-void TMemoryStream::LoadFromFile(const QString& fileName, int64_t maxSize, const char* kind) {
-  TFileStream file(fileName, TFileStream::fmOpenRead);
+namespace {
+
+// The size of a file about to be taken in whole, refused when it passes
+// maxSize. The message names the file as it is spelt on the disk, not as
+// the caller (a game file written in capitals) spelt it.
+int64_t SizeToLoad(TFileStream& file, const QString& fileName, int64_t maxSize, const char* kind) {
   const int64_t size = file.Size();
   if (size > maxSize)
-    throw EFileTooLarge(
-        QString("%1 %2 is too large: %3 bytes (at most %4)").arg(QString::fromLatin1(kind), fileName).arg(size).arg(maxSize));
+    throw EFileTooLarge(QString("%1 %2 is too large: %3 bytes (at most %4)")
+                            .arg(QString::fromLatin1(kind), LookupFileName(fileName))
+                            .arg(size)
+                            .arg(maxSize));
+  return size;
+}
+
+}  // namespace
+
+void TMemoryStream::LoadFromFile(const QString& fileName, int64_t maxSize, const char* kind) {
+  TFileStream file(fileName, TFileStream::fmOpenRead);
+  const int64_t size = SizeToLoad(file, fileName, maxSize, kind);
   data_.resize(static_cast<size_t>(size));
   pos_ = 0;
   int64_t done = 0;
@@ -85,6 +100,98 @@ void TMemoryStream::LoadFromFile(const QString& fileName, int64_t maxSize, const
     const int32_t n = static_cast<int32_t>(std::min<int64_t>(size - done, 1 << 30));
     file.ReadBuffer(data_.data() + done, n);
     done += n;
+  }
+}
+
+// ---- TBudgetedMemoryStream ----------------------------------------------------
+
+TBudgetedMemoryStream::~TBudgetedMemoryStream() { TMemoryBudget::Refund(charged_); }
+
+bool TBudgetedMemoryStream::Grow(int64_t size) {
+  while (int64_t(blocks_.size()) * kBlockSize < size) {
+    try {
+      TMemoryBudget::Charge(kBlockSize);
+    } catch (...) {
+      refusal_ = std::current_exception();
+      return false;
+    }
+    // Zero-filled, as the bytes between a seek past the end and a write must be.
+    auto* block = static_cast<uint8_t*>(std::calloc(size_t(kBlockSize), 1));
+    if (!block) {
+      TMemoryBudget::Refund(kBlockSize);
+      throw std::bad_alloc();
+    }
+    blocks_.emplace_back(block);
+    charged_ += kBlockSize;
+  }
+  return true;
+}
+
+// Copies count bytes between buffer and the stream at its position (out:
+// from the stream); the caller has checked that they are held.
+void TBudgetedMemoryStream::Move(void* buffer, int64_t count, bool out) {
+  auto* p = static_cast<uint8_t*>(buffer);
+  while (count > 0) {
+    uint8_t* block = blocks_[size_t(pos_ / kBlockSize)].get();
+    const int64_t at = pos_ % kBlockSize, n = std::min(count, kBlockSize - at);
+    if (out)
+      std::memcpy(p, block + at, size_t(n));
+    else
+      std::memcpy(block + at, p, size_t(n));
+    p += n, pos_ += n, count -= n;
+  }
+}
+
+int32_t TBudgetedMemoryStream::Read(void* buffer, int32_t count) {
+  if (count <= 0 || pos_ >= size_ || pos_ < letGo_ * kBlockSize) return 0;
+  const int64_t n = std::min<int64_t>(count, size_ - pos_);
+  Move(buffer, n, true);
+  return int32_t(n);
+}
+
+int32_t TBudgetedMemoryStream::Write(const void* buffer, int32_t count) {
+  if (count <= 0 || pos_ < letGo_ * kBlockSize) return 0;
+  const int64_t end = pos_ + count;
+  if (end > limit_ || !Grow(end)) return 0;
+  Move(const_cast<void*>(buffer), count, false);
+  size_ = std::max(size_, end);
+  return count;
+}
+
+int64_t TBudgetedMemoryStream::Seek(int64_t offset, int origin) {
+  int64_t base = 0;
+  if (origin == soFromCurrent) base = pos_;
+  if (origin == soFromEnd) base = size_;
+  pos_ = std::max<int64_t>(0, base + offset);
+  return pos_;
+}
+
+void TBudgetedMemoryStream::LoadFromFile(const QString& fileName, int64_t maxSize, const char* kind) {
+  TFileStream file(fileName, TFileStream::fmOpenRead);
+  const int64_t size = SizeToLoad(file, fileName, maxSize, kind);
+  if (size > limit_) throw EReadError("Stream read error");
+  if (!Grow(size)) std::rethrow_exception(refusal_);
+  pos_ = 0;
+  for (int64_t done = 0; done < size;) {
+    const int64_t n = std::min(size - done, kBlockSize);
+    file.ReadBuffer(blocks_[size_t(done / kBlockSize)].get(), int32_t(n));
+    done += n;
+  }
+  size_ = size;
+}
+
+std::vector<std::span<uint8_t>> TBudgetedMemoryStream::Blocks() {
+  std::vector<std::span<uint8_t>> out;
+  for (int64_t i = letGo_; i * kBlockSize < size_; ++i)
+    out.emplace_back(blocks_[size_t(i)].get(), size_t(std::min(kBlockSize, size_ - i * kBlockSize)));
+  return out;
+}
+
+void TBudgetedMemoryStream::LetGoBefore(int64_t position) {
+  for (; (letGo_ + 1) * kBlockSize <= std::min(position, int64_t(blocks_.size()) * kBlockSize); ++letGo_) {
+    blocks_[size_t(letGo_)].reset();
+    TMemoryBudget::Refund(kBlockSize);
+    charged_ -= kBlockSize;
   }
 }
 

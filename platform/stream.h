@@ -7,6 +7,10 @@
 #include <QString>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <span>
 #include <vector>
 
 enum TSeekOrigin : int { soFromBeginning = 0, soFromCurrent = 1, soFromEnd = 2 };
@@ -52,6 +56,49 @@ class TMemoryStream : public TStream {
  private:
   std::vector<uint8_t> data_;
   int64_t pos_ = 0;
+};
+
+// Memory in blocks of 1 MiB, each charged to the memory budget in force
+// (membudget.h) before it is taken and given back when the stream lets it
+// go: what a job holds of the file it reads counts against its budget, and
+// growing never copies what is already held. The stream never grows past its
+// limit: a write that would pass it, or that the budget refuses, moves
+// nothing (Write returns 0), and Refusal() keeps the budget's refusal.
+// Blocks given back are given back to the budget in force at that moment, so
+// the stream must not outlive the budget it was charged to.
+class TBudgetedMemoryStream : public TStream {
+ public:
+  static constexpr int64_t kBlockSize = int64_t(1) << 20;
+  explicit TBudgetedMemoryStream(int64_t limit) : limit_(limit) {}
+  ~TBudgetedMemoryStream() override;
+  TBudgetedMemoryStream(const TBudgetedMemoryStream&) = delete;
+  TBudgetedMemoryStream& operator=(const TBudgetedMemoryStream&) = delete;
+  int32_t Read(void* buffer, int32_t count) override;
+  int32_t Write(const void* buffer, int32_t count) override;
+  int64_t Seek(int64_t offset, int origin) override;
+
+  // Takes in a whole file, as TMemoryStream::LoadFromFile does, refusing a
+  // file larger than maxSize from its size; raises the budget's refusal.
+  void LoadFromFile(const QString& fileName, int64_t maxSize, const char* kind);
+  // The bytes held, block by block in order, for rewriting them in place.
+  std::vector<std::span<uint8_t>> Blocks();
+  // Lets go of every whole block before position, for a reader that never
+  // goes back: reading there afterwards reads nothing.
+  void LetGoBefore(int64_t position);
+  // Why the last write that moved nothing was refused by the budget (null
+  // when none was, or it passed the limit).
+  std::exception_ptr Refusal() const { return refusal_; }
+
+ private:
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  bool Grow(int64_t size);  // blocks for size bytes, zero-filled; false: refused
+  void Move(void* buffer, int64_t count, bool out);
+
+  std::vector<std::unique_ptr<uint8_t, Free>> blocks_;
+  int64_t limit_, size_ = 0, pos_ = 0, charged_ = 0, letGo_ = 0;  // letGo_: blocks let go from the front
+  std::exception_ptr refusal_;
 };
 
 // A file opened for reading or for writing (created anew). The name goes

@@ -6,14 +6,17 @@
 #include "fruitalpha.h"
 #include "fruitlamp.h"
 #include "fruitled.h"
+#include "layoutfile.h"
 #include "layoutwriter.h"
 #include "membudget.h"
 #include "odometer.h"
+#include "peak_memory.h"
 #include "qorreel.h"
 #include "qt_test_app.h"
 #include "stdctrls.h"
 #include "stream.h"
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -78,11 +81,15 @@ TEST(ComponentStream, ReadsEachKindOfValue) {
       {"empty set clears", lamp,
        [](TStreamBuilder& b) { b.Prop("Font.Style").Set({"fsItalic", "fsUnderline"}).Prop("Font.Style").Set({}); },
        [&](QWidget* w) { EXPECT_EQ(L(w)->Font().Style, 0u); }},
-      {"short and long strings", lamp,
-       [](TStreamBuilder& b) { b.Prop("Caption").String("Hold").Prop("Font.Name").String(std::string(300, 'x')); },
+      {"short and long strings, each as long as its limit", lamp,
+       [](TStreamBuilder& b) {
+         b.Prop("Hint").String("Hold").Prop("Caption").String(std::string(4096, 'x'));
+         b.Prop("Font.Name").String(std::string(255, 'f'));
+       },
        [&](QWidget* w) {
-         EXPECT_EQ(L(w)->Caption(), "Hold");
-         EXPECT_EQ(L(w)->Font().Name.size(), 300);
+         EXPECT_EQ(w->toolTip(), "Hold");
+         EXPECT_EQ(L(w)->Caption().size(), 4096);
+         EXPECT_EQ(L(w)->Font().Name.size(), 255);
        }},
       {"enumeration and nested objects", lamp,
        [](TStreamBuilder& b) { b.Prop("State").Ident("slLamp2").Prop("Pen.Width").Int(3).Prop("Brush.Color").Int(5); },
@@ -200,8 +207,29 @@ TEST(ComponentStream, ErrorsCarryTheSystemTexts) {
        [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Font.Name").Byte(99).End().End(); },
        "EReadError", "Error reading Lamp1.Font.Name: Invalid property value"},
       {"long string longer than the stream",
+       [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Caption").Byte(12).Int32(4000); },
+       "EReadError", "Error reading Lamp1.Caption: Stream read error"},
+      // Each text is refused past its limit, from its length alone.
+      {"caption past its limit",
+       [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Caption").Byte(12).Int32(4097); },
+       "EReadError", "Error reading Lamp1.Caption: Caption is 4097 bytes long, more than its limit of 4096 bytes"},
+      {"hint past its limit",
+       [](TStreamBuilder& b) { b.Begin("TLabel", "L1").Prop("Hint").String(std::string(5000, 'h')).End().End(); },
+       "EReadError", "Error reading L1.Hint: Hint is 5000 bytes long, more than its limit of 4096 bytes", "TLabel"},
+      {"font name past its limit",
        [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Font.Name").Byte(12).Int32(1 << 30); },
-       "EReadError", "Error reading Lamp1.Font.Name: Stream read error"},
+       "EReadError", "Error reading Lamp1.Font.Name: Name is 1073741824 bytes long, more than its limit of 255 bytes"},
+      {"more property records than any component stores",
+       [](TStreamBuilder& b) {
+         b.Begin("TColorLamp", "Lamp1");
+         for (int i = 0; i < 1025; ++i) b.Prop("Tag").Int(i);
+         b.End().End();
+       },
+       "EReadError", "Lamp1 has more than 1024 property records"},
+      {"decimal points past their limit",
+       [](TStreamBuilder& b) { b.Begin("TFruitAlpha", "A1").Prop("Decimals").Byte(12).Int32(60 << 20); },
+       "EReadError", "Error reading A1.Decimals: Decimals is 62914560 bytes long, more than its limit of 1024 bytes",
+       "TFruitAlpha"},
       {"wider than any screen",
        [](TStreamBuilder& b) { b.Begin("TColorLamp", "Lamp1").Prop("Width").Int(kMaxControlSide + 1).End().End(); },
        "EReadError", "Error reading Lamp1.Width: A side of 8193 pixels is larger than the limit of 8192"},
@@ -276,6 +304,18 @@ TEST(ComponentStream, ChildRecordsAndRegistration) {
   auto* child = lamp->findChild<TFruitAlpha*>("Shown");
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(TagOf(child), 4);
+
+  // Each child made is charged to the memory budget in force: a stream of
+  // millions of child records runs out of it, not of memory.
+  TStreamBuilder many;
+  many.Begin("TColorLamp", "M").End();
+  for (int i = 0; i < 10000; ++i) many.Str("TFruitAlpha").Str("").End().End();
+  many.End();
+  TMemoryBudget budget(kLayoutMemoryBudget / 64, "layout");
+  budget.At("M");
+  const Outcome o = ReadInto(many.bytes, new TColorLamp(&parent));
+  EXPECT_EQ(o.message, "The layout needs more memory than its budget of 4 MB: it ran out at M, asking for 65536 bytes");
+  EXPECT_EQ(budget.Used(), kLayoutMemoryBudget / 64);
 }
 
 // The stored name is made unique among the windows' names, and a new control
@@ -295,6 +335,65 @@ TEST(ComponentStream, NamesAreUniqueAmongTheWindows) {
   EXPECT_EQ(read("mainform").first, "mainform_1");
   other.setObjectName("MainForm_1");
   EXPECT_EQ(read("MainForm").first, "MainForm_2");
+}
+
+// A picture's value is decoded where it stands in the stream: a value of
+// 64 MiB holding a small picture whose header claims the rest as pixels
+// takes no copy of the value nor of those pixels, whether the picture is
+// kept, of a class that is not drawn, or a bitmap's.
+TEST(ComponentStream, PictureValuesAreReadInPlace) {
+  const QImage pic = Picture(8, 8, qRgb(1, 2, 3));
+  const size_t length = size_t(64) << 20;
+  auto claiming = [&](size_t size) {  // a BMP of pic, claiming pixel bytes up to size
+    std::vector<uint8_t> bmp = EncodeBmp(pic);
+    const uint32_t claimed = uint32_t(size - 54);
+    for (int i = 0; i < 4; ++i) bmp[size_t(34 + i)] = uint8_t(claimed >> (8 * i));
+    bmp.resize(size, 0);
+    return bmp;
+  };
+  struct Case {
+    const char* what;
+    const char* className;
+    const char* path;
+    std::vector<uint8_t> value;
+    bool drawn;
+  };
+  auto named = [&](const char* graphic) {
+    TStreamBuilder b;
+    b.Str(graphic).Int32(int32_t(length - 1 - strlen(graphic) - 4));
+    std::vector<uint8_t> bmp = claiming(length - 1 - strlen(graphic) - 4);
+    b.bytes.insert(b.bytes.end(), bmp.begin(), bmp.end());
+    return b.bytes;
+  };
+  Case cases[] = {
+      {"bitmap", "TFruitLamp", "OffImage.Data", BmpData(claiming(length - 4)), true},
+      {"picture of a bitmap", "TImage", "Picture.Data", named("TBitmap"), true},
+      {"picture of a class not drawn", "TImage", "Picture.Data", named("TGIFImage"), false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.value.size(), length);
+    QWidget parent;
+    QWidget* w = FindPublishedClass(c.className)->hooks.create(&parent);
+    TStreamBuilder b;
+    b.Begin(c.className, "P1").Prop(c.path).Binary(c.value).Prop("Tag").Int(7).End().End();
+    c.value = {};
+    TMemoryStream s(std::move(b.bytes));
+    Outcome o;
+    const int64_t grew = PeakGrowth([&] {
+      try {
+        ReadComponentStream(s, w);
+      } catch (const Exception& e) {
+        o = {e.ClassName(), e.Message()};
+      }
+    });
+    EXPECT_EQ(o.message, "");
+    EXPECT_EQ(TagOf(w), 7);  // the property after the value is read
+    const QImage read = c.path[0] == 'O' ? static_cast<TFruitLamp*>(w)->OffImage() : static_cast<TImage*>(w)->Picture();
+    EXPECT_EQ(read.isNull(), !c.drawn);
+    if (c.drawn) EXPECT_EQ(read, pic);
+    EXPECT_LT(grew, int64_t(8) << 20);
+  }
 }
 
 // After the record the stream stands on the first byte after it, although the

@@ -13,6 +13,7 @@
 #include "powerarc.h"
 #include "msgbox.h"
 #include "qorreel.h"
+#include "peak_memory.h"
 #include "qt_test_app.h"
 #include "sparse_file.h"
 #include "stdctrls.h"
@@ -21,12 +22,50 @@
 #include <QScreen>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 
 namespace {
+
+// Hostile layouts of this table's own, stored compressed (each a few hundred
+// bytes on disk):
+//   "caption-label", "caption-colour-lamp", "caption-button": one component
+//     whose caption is 60 MiB;
+//   "unpacked-255-mb": a container that unpacks to 255 MiB, a backdrop of
+//     256 x 256 whose header claims the rest of it as pixel bytes.
+std::vector<TOversizedLayout> HostileReads() {
+  std::vector<TOversizedLayout> out;
+  const std::string caption(size_t(60) << 20, 'A');
+  const std::tuple<const char*, int, const char*, const char*> captions[] = {
+      {"caption-label", 1, "TLabel", "Label1"},
+      {"caption-colour-lamp", 3, "TColorLamp", "Lamp1"},
+      {"caption-button", 5, "TDsFancyButton", "Button1"},
+  };
+  for (const auto& [name, count, className, component] : captions) {
+    TLayoutHeader h;
+    h.counts[size_t(count)] = 1;
+    TStreamBuilder b;
+    b.bytes = h.Bytes();
+    b.Begin(className, component).Prop("Caption").String(caption).End().End();
+    out.push_back({name, CompressLayout(b.bytes), false});
+  }
+  {
+    TLayoutHeader h;
+    h.backdrop = 1;
+    TStreamBuilder b;
+    b.bytes = h.Bytes();
+    const int64_t total = int64_t(255) << 20, pixels = total - int64_t(b.bytes.size()) - 54;
+    b.Raw("BM").Int32(0).Int32(0).Int32(54).Int32(40).Int32(256).Int32(256).Byte(1).Byte(0).Byte(24).Byte(0);
+    b.Int32(0).Int32(int32_t(pixels)).Int32(0).Int32(0).Int32(0).Int32(0);
+    b.bytes.resize(size_t(total), 0x40);
+    out.push_back({"unpacked-255-mb", CompressLayout(b.bytes), false});
+  }
+  return out;
+}
 
 // A main window stand-in, a temporary folder as the current directory, and
 // the message boxes and progress the read shows.
@@ -196,8 +235,12 @@ TEST_F(LayoutFile, FaultsAreReportedAndNothingOverrunsATable) {
        "EReadErrorStream read error", 0},
       {"counts past a table", SaveBytes(tooMany, "many.lay"), "EReadErrorInvalid stream format", 0},
       {"unknown container", SaveBytes(container, "box.lay"), "EReadErrorInvalid stream format", 0},
+      // What a container unpacks to counts against the layout's budget, with
+      // the packed bytes while it unpacks: it runs out before the cap.
       {"container past its cap", SaveBytes(bomb, "bomb.lay"),
-       "EReadErrorThe layout unpacks to more than its limit of 268435456 bytes", 0},
+       "EOutOfResourcesThe layout needs more memory than its budget of 256 MB: it ran out at the unpacked layout, "
+       "asking for 1048576 bytes",
+       0},
       {"component stream cut short", SaveBytes(cut, "cut.lay"), nullptr, 3},
   };
   QFile("layout.$$$").open(QIODevice::WriteOnly);
@@ -256,22 +299,31 @@ TEST_F(LayoutFile, ContainerKeepsTheReelsStoredSettings) {
 // that says what was too large.
 TEST_F(LayoutFile, HugeSizesStayWithinABudgetOrAreRefused) {
   PowerArcStartup(dir_.path());
-  const std::vector<TOversizedLayout> layouts = OversizedLayouts();
+  std::vector<TOversizedLayout> layouts = OversizedLayouts();
+  for (TOversizedLayout& l : HostileReads()) layouts.push_back(std::move(l));
   auto save = [&](const TOversizedLayout& l) {
     return SaveBytes(l.compressed ? CompressLayout(l.bytes) : l.bytes, l.name);
   };
   const QString overBudget = "EOutOfResourcesThe layout needs more memory than its budget of 256 MB: it ran out at ";
+  auto tooLong = [](const char* component) {
+    return QString("EReadErrorError reading %1.Caption: Caption is 62914560 bytes long, more than its limit of 4096 bytes")
+        .arg(component);
+  };
   const std::map<std::string, QString> refusals = {  // empty: the layout loads
       {"pictures", "EInvalidGraphicBitmap image is not valid"},
       {"symbols", "EInvalidGraphicBitmap image is not valid"},
       {"reel", ""},
       {"window", "EReadErrorA window of 30000 x 30000 pixels is larger than the limit of 8192 x 8192"},
-      {"rle-symbols", overBudget + "symbol 4 of reel 1"},
-      {"onebit-symbols", overBudget + "symbol 4 of reel 1"},
-      {"image-lamps", overBudget + "Lamp2"},
+      {"rle-symbols", overBudget + "symbol 4 of reel 1, asking for 67108864 bytes"},
+      {"onebit-symbols", overBudget + "symbol 4 of reel 1, asking for 67108864 bytes"},
+      {"image-lamps", overBudget + "Lamp2, asking for 67108864 bytes"},
       {"lamps-at-limit", ""},
       {"lamps-at-limit-40", ""},
       {"leds-at-limit", ""},
+      {"caption-label", tooLong("Label1")},
+      {"caption-colour-lamp", tooLong("Lamp1")},
+      {"caption-button", tooLong("Button1")},
+      {"unpacked-255-mb", ""},
   };
   // "rle-reels" and "image-lamps-300" are refused as "rle-symbols" and
   // "image-lamps" are, from many times the bytes to pack here (half a minute):
@@ -291,15 +343,25 @@ TEST_F(LayoutFile, HugeSizesStayWithinABudgetOrAreRefused) {
     window.resize(100, 100);
     auto* fresh = new TFruitWorkspace(&window);
     target.Workspace = fresh;
-    EXPECT_EQ(LoadLayoutFile(save(layout), target), refusal.isEmpty());
+    const QString file = save(layout);
+    // The memory and time of the read and the first paint: everything the
+    // read takes, however it is taken, stays within the budget (and a little
+    // for the program's own working memory).
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t grew = PeakGrowth([&] {
+      EXPECT_EQ(LoadLayoutFile(file, target), refusal.isEmpty());
+      // Painted, as the window would be, into a picture of its own.
+      QImage shot(320, 240, QImage::Format_RGB32);
+      window.render(&shot);
+    });
     if (!refusal.isEmpty()) {
       EXPECT_EQ(messages, std::vector<QString>{refusal});
     } else {
       EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].toStdString());
     }
-    // Painted, as the window would be, into a picture of its own.
-    QImage shot(320, 240, QImage::Format_RGB32);
-    window.render(&shot);
+    std::printf("%-22s %5lld MiB more at the peak, %.2f s\n", layout.name, (long long)(grew >> 20),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    EXPECT_LE(grew, kLayoutMemoryBudget + (int64_t(48) << 20));
     // Every picture the read keeps, every component's surface, and the
     // window as far as the screen shows it.
     std::set<qint64> seen;
@@ -344,7 +406,9 @@ TEST_F(LayoutFile, FilesFarTooLargeAreRefusedUnread) {
     const QString file = dir_.filePath(name);
     MakeSparseFile(file.toStdString(), size, layout);
     messages.clear();
-    EXPECT_FALSE(LoadLayoutFile(file, target));
+    // Named as a game file names it, in capitals: the message keeps the
+    // file's own spelling.
+    EXPECT_FALSE(LoadLayoutFile(dir_.filePath(QString(name).toUpper()), target));
     EXPECT_EQ(messages, std::vector<QString>{QString("EFileTooLargeLayout file %1 is too large: %2 bytes (at most 268435456)")
                                                  .arg(file)
                                                  .arg(size)});
