@@ -23,7 +23,8 @@ constexpr int kMaxDepth = 32;
 // every nested object's properties counted.
 constexpr int kMaxPropertyRecords = 1024;
 // What a child record's component is charged to the memory budget in force,
-// beside the surface it draws on: the widget and what it holds.
+// the widget and what it holds (its surface is kept within the drawn
+// controls' own ceiling).
 constexpr int64_t kChildCost = int64_t(64) << 10;
 
 // The longest text a string property takes, far above what any real panel

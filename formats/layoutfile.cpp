@@ -72,7 +72,8 @@ class TLayoutReader {
   template <class T, size_t N>
   void ReadSection(T* (&table)[N], int32_t count, int32_t& filed, void (*off)(T&) = nullptr);
   // Reads a component's stream, its pictures charged to the budget in its
-  // name, then charges the surface and paint picture it will draw with.
+  // name. What it draws through is kept by the drawn controls within their
+  // own ceiling (kSurfaceMemory), at whatever size the window grows to.
   void ReadComponent(QWidget* component, const QString& place);
 
   // Lets go of the layout's bytes already read: each component and picture
@@ -81,7 +82,7 @@ class TLayoutReader {
 
   const TLayoutTarget& t_;
   // Everything the read holds counts against the budget: the file's bytes,
-  // the unpacked layout, and every picture and surface made from them. The
+  // the unpacked layout, and every picture made from them. The
   // budget outlives the streams it was charged for.
   TMemoryBudget budget_{kLayoutMemoryBudget, "layout"};
   std::unique_ptr<TBudgetedMemoryStream> layout_;
@@ -103,13 +104,6 @@ void TLayoutReader::ReadComponent(QWidget* component, const QString& place) {
   LetGoOfWhatWasRead();
   budget_.At(component, place);
   ReadComponentStream(*layout_, component);
-  // The component and any child records made inside it.
-  QList<TGraphicControl*> drawn = component->findChildren<TGraphicControl*>();
-  if (auto* self = qobject_cast<TGraphicControl*>(component)) drawn.prepend(self);
-  for (TGraphicControl* d : drawn) {
-    const QSize s = d->SurfaceSize();
-    TMemoryBudget::Charge(2 * int64_t(s.width()) * s.height() * 4);
-  }
 }
 
 template <class T, size_t N>

@@ -19,10 +19,12 @@ inline constexpr int kContainerTestOffset = 636;
 // The largest layout a container may unpack to, and the largest layout file
 // that is read at all.
 inline constexpr int64_t kMaxLayoutSize = int64_t(256) << 20;
-// The memory a layout's pictures may take together: every decoded picture
-// (backdrop, reel symbols and composed reel pictures, lamp and button
-// pictures) and every drawn component's surface and paint picture, at the
-// size its window can show. Far above any real layout.
+// The memory a layout read may take together: the file's bytes and the
+// unpacked layout while they are read, every decoded picture (backdrop, reel
+// symbols and composed reel pictures, lamp and button pictures) and the
+// components' records. Far above any real layout. The surfaces the drawn
+// components paint through are bounded apart (kSurfaceMemory), since they
+// follow the window's size after the read.
 inline constexpr int64_t kLayoutMemoryBudget = int64_t(256) << 20;
 
 // Where the read shows its progress: the progress window's status label and

@@ -8,12 +8,25 @@
 
 inline void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// The most memory the process has held at once since the last reset, in bytes.
-inline int64_t PeakMemory() {
+// A field of /proc/self/status given in kB, in bytes.
+inline int64_t ProcessStatusBytes(const char* field) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return int64_t(std::stoll(line.substr(6))) * 1024;
+    if (line.rfind(field, 0) == 0) return int64_t(std::stoll(line.substr(std::string(field).size()))) * 1024;
   return 0;
+}
+
+// The most memory the process has held at once since the last reset, in bytes.
+inline int64_t PeakMemory() { return ProcessStatusBytes("VmHWM:"); }
+
+// Runs work and returns how far above the memory held before it the
+// process's resident memory rose.
+template <class Work>
+int64_t PeakGrowth(Work&& work) {
+  const int64_t before = ProcessStatusBytes("VmRSS:");
+  ResetPeakMemory();  // the peak starts again from now
+  work();
+  return PeakMemory() - before;
 }
 
 // Memory that AddressSanitizer holds back after it is freed (its quarantine,
