@@ -14,8 +14,12 @@
 #include "tags.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <iterator>
@@ -230,6 +234,7 @@ bool TPanelInput::eventFilter(QObject* watched, QEvent* e) {
   if (watched == mainWindow_) {
     if (e->type() == QEvent::WinIdChange || e->type() == QEvent::Show)
       if (QWindow* w = mainWindow_->windowHandle()) PreviewKeysOf(w);
+    if (e->type() == QEvent::WindowUnblocked) TakeKeysFromMenuBar();
     return false;
   }
   if (watched != previewed_) return false;
@@ -237,8 +242,28 @@ bool TPanelInput::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::KeyPress: return KeyPressed(*static_cast<QKeyEvent*>(e));
     case QEvent::KeyRelease: return KeyReleased(*static_cast<QKeyEvent*>(e));
     case QEvent::FocusOut: LetGoOfKeys(); return false;
+    case QEvent::FocusIn:
+      // Once the window has given the focus back to its widget.
+      QTimer::singleShot(0, this, [this] { TakeKeysFromMenuBar(); });
+      return false;
     default: return false;
   }
+}
+
+// Back from a dialog that was opened from the menu by the keyboard (Alt+F,
+// O), the menu bar would still be in its keyboard mode and be the window's
+// focus, and a letter with no button would open a menu: the keys go to the
+// panel instead. Without a window manager the window gets no focus event
+// when the dialog goes, so the menu bar is told it lost the focus.
+void TPanelInput::TakeKeysFromMenuBar() {
+  auto* bar = qobject_cast<QMenuBar*>(mainWindow_->focusWidget());
+  if (!bar) return;
+  if (const QAction* item = bar->activeAction(); item && item->menu() && item->menu()->isVisible()) return;
+  if (!bar->hasFocus()) {
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(bar, &out);
+  }
+  bar->clearFocus();
 }
 
 // A physical key is known by its scan code from its press to its release. A

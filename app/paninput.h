@@ -115,6 +115,7 @@ class TPanelInput : public QObject {
   // The key with that scan code let go, with the modifiers of its release.
   bool ReleaseHeldKey(quint32 scanCode, TShiftState shift);
   void LetGoOfKeys();
+  void TakeKeysFromMenuBar();
 
   QWidget* mainWindow_;
   QPointer<TFruitWorkspace> workspace_;
