@@ -72,6 +72,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui_(std::make_uniqu
   openDialog_->setFileMode(QFileDialog::ExistingFiles);
   openDialog_->setOption(QFileDialog::DontUseNativeDialog);
   openDialog_->setSizeGripEnabled(true);
+  openDialog_->setWindowFlag(Qt::WindowStaysOnTopHint);  // above the I/O monitor, as every dialog
 
   const std::pair<QAction*, void (TMainForm::*)()> menu[] = {
       {ui_->MenuFOpen, &TMainForm::MenuFOpenClick},       {ui_->MenuFExit, &TMainForm::MenuFExitClick},

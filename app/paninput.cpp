@@ -14,11 +14,16 @@
 #include "tags.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -223,54 +228,131 @@ void TPanelInput::PreviewKeysOf(QWindow* window) {
 }
 
 // The main window's platform window gets every key of the window before any
-// of its widgets does; a key a handler takes goes no further. An auto-repeated
-// key presses again, but only the real release releases.
+// of its widgets does; a key a handler takes goes no further. It also tells
+// when the window loses the keyboard: to another window, a menu or a dialog.
 bool TPanelInput::eventFilter(QObject* watched, QEvent* e) {
   if (watched == mainWindow_) {
     if (e->type() == QEvent::WinIdChange || e->type() == QEvent::Show)
       if (QWindow* w = mainWindow_->windowHandle()) PreviewKeysOf(w);
+    if (e->type() == QEvent::WindowUnblocked) TakeKeysFromMenuBar();
     return false;
   }
-  if (watched != previewed_ || (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)) return false;
-  auto* k = static_cast<QKeyEvent*>(e);
-  const bool press = e->type() == QEvent::KeyPress;
-  if (!press && k->isAutoRepeat()) return false;
-  const TShiftState shift = ShiftOf(k);
-  // A physical key's release releases what its press pressed, even where its
-  // code follows a state that changed meanwhile (Num Lock on the keypad), and
-  // even with Ctrl or AltGr held by then: the release handler passes over the
-  // buttons under Ctrl, which would leave them held with no key down. The
-  // release and the repeats of a press seen here take the press's code
-  // without asking the keymap again.
-  const quint32 scanCode = k->nativeScanCode();
-  const bool again = !press || k->isAutoRepeat();
-  const auto down = again && scanCode ? keysDown_.find(scanCode) : keysDown_.end();
-  uint16_t key = down != keysDown_.end() ? down->second.key : VirtualKeyOf(*k);
-  TKeyHeld* held = nullptr;
-  bool releaseButtons = false;
-  if (press && scanCode) {
-    const auto [at, fresh] = keysDown_.try_emplace(scanCode, TKeyHeld{key, false});
-    if (!fresh && at->second.key != key) at->second = {key, false};
-    held = &at->second;
-  } else if (!press && down != keysDown_.end()) {
-    releaseButtons = down->second.pressedButtons && (shift & ssCtrl);
-    keysDown_.erase(down);
+  if (watched != previewed_) return false;
+  switch (e->type()) {
+    case QEvent::KeyPress: return KeyPressed(*static_cast<QKeyEvent*>(e));
+    case QEvent::KeyRelease: return KeyReleased(*static_cast<QKeyEvent*>(e));
+    case QEvent::FocusOut: LetGoOfKeys(); return false;
+    case QEvent::FocusIn:
+      // Once the window has given the focus back to its widget.
+      QTimer::singleShot(0, this, [this] { TakeKeysFromMenuBar(); });
+      return false;
+    default: return false;
   }
+}
+
+// Back from a dialog that was opened from the menu by the keyboard (Alt+F,
+// O), the menu bar would still be in its keyboard mode and be the window's
+// focus, and a letter with no button would open a menu: the keys go to the
+// panel instead. Without a window manager the window gets no focus event
+// when the dialog goes, so the menu bar is told it lost the focus.
+void TPanelInput::TakeKeysFromMenuBar() {
+  auto* bar = qobject_cast<QMenuBar*>(mainWindow_->focusWidget());
+  if (!bar) return;
+  if (const QAction* item = bar->activeAction(); item && item->menu() && item->menu()->isVisible()) return;
+  if (!bar->hasFocus()) {
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(bar, &out);
+  }
+  bar->clearFocus();
+}
+
+// A physical key is known by its scan code from its press to its release. A
+// press of a key already held is its auto-repeat, whether or not Qt marked
+// it: it presses again with the code of the first press, even where the keymap
+// or a state such as Num Lock has changed meanwhile.
+bool TPanelInput::KeyPressed(const QKeyEvent& k) {
+  const TShiftState shift = ShiftOf(&k);
+  const quint32 scanCode = k.nativeScanCode();
+  TKeyHeld* held = nullptr;
+  if (scanCode) {
+    const auto down = keysDown_.find(scanCode);
+    held = down != keysDown_.end()
+               ? &down->second
+               : &keysDown_.emplace(scanCode, TKeyHeld{VirtualKeyOf(k), false, bool(shift & ssCtrl)}).first->second;
+  }
+  uint16_t key = held ? held->key : VirtualKeyOf(k);
   if (key == 0) return false;
-  const uint16_t code = key;
   Guard([&] {
-    if (press) {
-      MainKeyDown(mainWindow_, key, shift);
-      if (held && key == 0) held->pressedButtons = true;
-    } else {
-      MainKeyUp(mainWindow_, key, shift);
-      if (releaseButtons) {
-        ReleaseButtonsOfKey(code);
-        key = 0;
-      }
+    MainKeyDown(mainWindow_, key, shift);
+    if (held && key == 0) held->pressedButtons = true;
+  });
+  return key == 0;
+}
+
+// Only the real release of a key lets go of what its press pressed. An
+// unmarked release from X waits, held back, until the X events after it tell
+// whether it is one half of an auto-repeat.
+bool TPanelInput::KeyReleased(const QKeyEvent& k) {
+  if (k.isAutoRepeat()) return false;
+  const TShiftState shift = ShiftOf(&k);
+  const quint32 scanCode = k.nativeScanCode();
+  const auto down = scanCode ? keysDown_.find(scanCode) : keysDown_.end();
+  if (down == keysDown_.end()) {
+    // Pressed elsewhere, or known by no scan code: its buttons by its code now.
+    uint16_t key = VirtualKeyOf(k);
+    if (key == 0) return false;
+    Guard([&] { MainKeyUp(mainWindow_, key, shift); });
+    return key == 0;
+  }
+  switch (xReleases_.Kind(scanCode, uint32_t(k.timestamp()))) {
+    case TXKeyReleases::TKind::Repeat: return true;
+    case TXKeyReleases::TKind::Undecided:
+      xReleases_.WhenDecided(previewed_, [this, scanCode, shift](bool real) {
+        if (real) ReleaseHeldKey(scanCode, shift);
+      });
+      return down->second.key != 0;
+    default: return ReleaseHeldKey(scanCode, shift);
+  }
+}
+
+// A physical key's release releases what its press pressed, even with Ctrl
+// or AltGr held by then: the release handler passes over the buttons under
+// Ctrl, which would leave them held with no key down.
+bool TPanelInput::ReleaseHeldKey(quint32 scanCode, TShiftState shift) {
+  const auto down = keysDown_.find(scanCode);
+  if (down == keysDown_.end()) return false;
+  const TKeyHeld held = down->second;
+  keysDown_.erase(down);
+  uint16_t key = held.key;
+  if (key == 0) return false;
+  Guard([&] {
+    MainKeyUp(mainWindow_, key, shift);
+    if (held.pressedButtons && (shift & ssCtrl)) {
+      ReleaseButtonsOfKey(held.key);
+      key = 0;
     }
   });
   return key == 0;
+}
+
+// The keys held in the window are let go as their releases would: the
+// buttons they pressed and the switches Ctrl held with them. Their releases
+// go to the window that has the keyboard now, and their next presses here
+// are presses.
+void TPanelInput::LetGoOfKeys() {
+  xReleases_.Forget();
+  const std::map<quint32, TKeyHeld> held = std::exchange(keysDown_, {});
+  for (const auto& entry : held) {
+    const TKeyHeld& h = entry.second;
+    if (h.key == 0) continue;
+    Guard([&] {
+      if (h.pressedButtons) ReleaseButtonsOfKey(h.key);
+      if (h.withCtrl) {
+        uint16_t key = h.key;
+        MainKeyUp(mainWindow_, key, ssCtrl);
+      }
+    });
+  }
 }
 
 // ---- tool bar ------------------------------------------------------------------

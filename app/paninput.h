@@ -7,12 +7,16 @@
 //
 // The main window creates one TPanelInput with itself and its workspace. The
 // object previews every key of that window before the focused control sees
-// it, and takes the window's own mouse events. The window hands it its tool
+// it, and takes the window's own mouse events. A key holds what its press
+// pressed until its real release: X's auto-repeat presses again (a held coin
+// key drops a coin at every repeat) but never releases, and when the window
+// loses the keyboard every key held in it is let go as its release would. The window hands it its tool
 // bar once (WireToolBar) and calls WireForPlay after every completed layout
 // read.
 #pragma once
 
 #include "controls.h"
+#include "xkeyrepeat.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +25,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QKeyEvent;
 class QWindow;
 class TFruitWorkspace;
 
@@ -98,15 +103,24 @@ class TPanelInput : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  struct TKeyHeld {
+    uint16_t key;         // virtual-key code of the press
+    bool pressedButtons;  // whether a press of it pressed buttons
+    bool withCtrl;        // whether its first press had Ctrl held
+  };
+
   void PreviewKeysOf(QWindow* window);
+  bool KeyPressed(const QKeyEvent& k);
+  bool KeyReleased(const QKeyEvent& k);
+  // The key with that scan code let go, with the modifiers of its release.
+  bool ReleaseHeldKey(quint32 scanCode, TShiftState shift);
+  void LetGoOfKeys();
+  void TakeKeysFromMenuBar();
 
   QWidget* mainWindow_;
   QPointer<TFruitWorkspace> workspace_;
   QPointer<QWindow> previewed_;
   TReelDrag drag_;
-  struct TKeyHeld {
-    uint16_t key;         // virtual-key code of the press
-    bool pressedButtons;  // whether a press of it pressed buttons
-  };
   std::map<quint32, TKeyHeld> keysDown_;  // each physical key held, by scan code
+  TXKeyReleases xReleases_;
 };

@@ -56,6 +56,10 @@ std::vector<QWidget*> CreateWindows() {
   windows.push_back(new TSampleForm);
   windows.push_back(DIPForm = new (dipPlace) TDIPForm);
   windows.push_back(ProgressForm = new TProgressForm);
+  // The I/O monitor stays on top of the program's windows; the dialogs that
+  // wait for an answer come up above it, so none of their buttons is hidden.
+  for (QWidget* dialog : std::initializer_list<QWidget*>{AboutForm, ConfigForm, SampleForm, DIPForm})
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
   MainForm->show();
   return windows;
 }

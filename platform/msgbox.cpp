@@ -56,6 +56,8 @@ void MessageBox(const QString& text, const QString& caption, TMsgIcon icon) {
     return;
   }
   QMessageBox box(QtIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
+  // Above every window, the I/O monitor (which stays on top) included.
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
 }
 

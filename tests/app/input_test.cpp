@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QProcess>
 #include <QTest>
@@ -346,6 +347,8 @@ TEST_F(InputTest, NativeKeysOnUsFrenchGermanAndDvorakKeymaps) {
     // The event goes round the X server: wait for it by the clock, not by
     // turns of the event loop, which can all pass before it is back.
     (void)QTest::qWaitFor([&] { return recorder.keys.size() > before; }, 5000);
+    // A release takes effect once the events after it tell it is no repeat.
+    EXPECT_TRUE(XRoundTrip(c, window));
     return recorder.keys.size() > before ? recorder.keys.back() : int(Qt::Key_unknown);
   };
   const auto useKeymap = [&](const QStringList& layout, int minusKey) {
@@ -784,11 +787,65 @@ class InputTapTest : public InputTest {
   void TapKey(uint8_t keycode) { Tap(XCB_KEY_PRESS, XCB_KEY_RELEASE, keycode, {}); }
   void TapMouse(QWidget* c, QPoint p) { Tap(XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE, 1, At(c, p)); }
 
+  static xcb_connection_t* Connection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  }
+  // A key event with X time `time` sent to `to` (the main window when null),
+  // waited for until that window has it.
+  void SendKey(bool press, uint8_t keycode, xcb_timestamp_t time, QWindow* to = nullptr) {
+    to = to ? to : Window();
+    TKeyCounter arrived;
+    to->installEventFilter(&arrived);
+    SendXKey(Connection(), xcb_window_t(to->winId()), press, keycode, 0, time);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (press ? arrived.presses : arrived.releases) > 0; }, 5000));
+    to->removeEventFilter(&arrived);
+    EXPECT_TRUE(XRoundTrip(Connection(), xcb_window_t(to->winId())));
+  }
+  // Both halves of an auto-repeat as X sends them, a release and a press with
+  // one timestamp, where the press leaves for the server only when the
+  // release has reached the window: Qt, which looks for the press when it
+  // takes the release, cannot mark the pair.
+  void SendRepeat(uint8_t keycode, xcb_timestamp_t time) {
+    struct TPressOnRelease : QObject {
+      xcb_window_t window;
+      uint8_t keycode;
+      xcb_timestamp_t time;
+      bool sent = false, marked = false;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyRelease && !sent) {
+          marked = static_cast<QKeyEvent*>(e)->isAutoRepeat();
+          SendXKey(Connection(), window, true, keycode, 0, time);
+          sent = true;
+        }
+        return false;
+      }
+    } pressOnRelease;
+    pressOnRelease.window = xcb_window_t(Window()->winId());
+    pressOnRelease.keycode = keycode;
+    pressOnRelease.time = time;
+    // Filters run last installed first: this one before the panel's.
+    Window()->installEventFilter(&pressOnRelease);
+    const int presses = delivered_.presses;
+    SendXKey(Connection(), pressOnRelease.window, false, keycode, 0, time);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delivered_.presses > presses; }, 5000));
+    Window()->removeEventFilter(&pressOnRelease);
+    EXPECT_FALSE(pressOnRelease.marked);
+  }
+
+  // Counts the key presses and the releases a window has been given.
+  struct TKeyCounter : QObject {
+    int presses = 0, releases = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      presses += e->type() == QEvent::KeyPress;
+      releases += e->type() == QEvent::KeyRelease || e->type() == QEvent::MouseButtonRelease;
+      return false;
+    }
+  };
+  TKeyCounter delivered_;
+
  private:
   void Tap(uint8_t press, uint8_t release, uint8_t detail, QPoint at) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    ASSERT_NE(x11, nullptr);
-    xcb_connection_t* const c = x11->connection();
+    xcb_connection_t* const c = Connection();
     const xcb_window_t window = xcb_window_t(Window()->winId());
     const int before = delivered_.releases;
     for (const uint8_t type : {press, release}) {
@@ -808,16 +865,8 @@ class InputTapTest : public InputTest {
     }
     xcb_flush(c);
     ASSERT_TRUE(QTest::qWaitFor([&] { return delivered_.releases > before; }, 5000));
+    ASSERT_TRUE(XRoundTrip(c, window));
   }
-
-  // Counts the releases the window has been given.
-  struct TReleaseCounter : QObject {
-    int releases = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      releases += e->type() == QEvent::KeyRelease || e->type() == QEvent::MouseButtonRelease;
-      return false;
-    }
-  } delivered_;
 };
 
 // While the run is stopped, a tap's release waits: the next slice sees the
@@ -870,6 +919,124 @@ TEST_F(InputTapTest, QuickTapsWhileRunningAllReachTheProgram) {
   EXPECT_EQ(BoardReadLong(kCoins), coins + 10);
   EXPECT_FALSE(InputLow(3, 0));
   EXPECT_EQ(InputPorts[9], 0xDF);
+}
+
+// ---- a held key ------------------------------------------------------------
+
+// A held key's repeats, whether Qt marks them or not, keep its button held
+// until the real release: the program sees one press and one release. The
+// coin key's repeats drop a coin each.
+TEST_F(InputTapTest, UnmarkedRepeatsKeepTheKeyHeldUntilTheRealRelease) {
+  const uint32_t changes = BoardReadLong(kChanges), coins = BoardReadLong(kCoins);
+  SendKey(true, kKeycodeA, 1000);
+  Tick();
+  for (const xcb_timestamp_t t : {1660, 1700, 1740}) {
+    SendRepeat(kKeycodeA, t);
+    EXPECT_TRUE(InputLow(3, 0)) << t;
+    Tick();
+    EXPECT_TRUE(Lit(LampOf(3, 0))) << t;
+  }
+  SendKey(false, kKeycodeA, 1760);
+  EXPECT_FALSE(InputLow(3, 0));
+  Tick();
+  EXPECT_FALSE(Lit(LampOf(3, 0)));
+  EXPECT_EQ(BoardReadLong(kChanges), changes + 2);
+
+  SendKey(true, kKeycodeC, 2000);
+  Tick();
+  for (const xcb_timestamp_t t : {2660, 2700}) {
+    SendRepeat(kKeycodeC, t);
+    EXPECT_EQ(InputPorts[9], 0xD1) << t;
+    Tick();
+  }
+  SendKey(false, kKeycodeC, 2720);
+  EXPECT_EQ(InputPorts[9], 0xDF);
+  EXPECT_EQ(BoardReadLong(kCoins), coins + 3);
+}
+
+// A key held two seconds on the server's own keyboard, which repeats it as a
+// keyboard does, while the program runs: one press and one release reach the
+// program; a held coin key drops coins as it repeats.
+TEST_F(InputTapTest, KeyHeldWithTheServersAutoRepeatIsOnePress) {
+  const uint32_t changes = BoardReadLong(kChanges), coins = BoardReadLong(kCoins);
+  DebugForm->BtnRunClick();
+  const int presses = delivered_.presses;
+  FakeXKey(Connection(), true, kKeycodeA);
+  QTest::qWait(2000);
+  EXPECT_GT(delivered_.presses - presses, 10) << "the server repeated the key";
+  EXPECT_TRUE(InputLow(3, 0));
+  FakeXKey(Connection(), false, kKeycodeA);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !InputLow(3, 0); }, 5000));
+  QTest::qWait(100);
+  EXPECT_EQ(BoardReadLong(kChanges), changes + 2);
+
+  const int coinPresses = delivered_.presses;
+  FakeXKey(Connection(), true, kKeycodeC);
+  QTest::qWait(1500);
+  FakeXKey(Connection(), false, kKeycodeC);
+  EXPECT_TRUE(QTest::qWaitFor([] { return InputPorts[9] == 0xDF; }, 5000));
+  QTest::qWait(100);
+  DebugForm->BtnStopClick();
+  // Repeats that come faster than the program reads the coin cell write the
+  // same coin again.
+  const uint32_t repeats = uint32_t(delivered_.presses - coinPresses - 1), dropped = BoardReadLong(kCoins) - coins;
+  EXPECT_GT(repeats, 5u);
+  EXPECT_GT(dropped, repeats / 2);
+  EXPECT_LE(dropped, 1 + repeats);
+}
+
+// ---- a key released in another window ------------------------------------------
+
+// The main window loses the keyboard while a key holds a button (another
+// window activated, a menu opened): the button is let go at once, the key's
+// release elsewhere changes nothing, and the key's next press in the main
+// window presses again.
+TEST_F(InputTapTest, KeyReleasedAfterTheKeyboardWentElsewhereLetsGoAndPressesAgain) {
+  QWidget other;
+  other.resize(200, 100);
+  QMenu menu;
+  menu.addAction(QStringLiteral("Item"));
+  struct Case {
+    const char* what;
+    std::function<QWindow*()> takeKeys;  // returns the window that has them
+  };
+  const Case cases[] = {
+      {"another window", [&] {
+         other.show();
+         other.activateWindow();
+         EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+         return other.windowHandle();
+       }},
+      {"a menu", [&] {
+         menu.popup(host.window.mapToGlobal(QPoint(20, 20)));
+         EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == menu.windowHandle(); }, 5000));
+         return menu.windowHandle();
+       }},
+  };
+  xcb_timestamp_t t = 5000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t changes = BoardReadLong(kChanges);
+    SendKey(true, kKeycodeA, t += 100);
+    EXPECT_TRUE(InputLow(3, 0));
+    Tick();
+    QWindow* elsewhere = c.takeKeys();
+    EXPECT_FALSE(InputLow(3, 0));
+    Tick();
+    EXPECT_FALSE(Lit(LampOf(3, 0)));
+    SendKey(false, kKeycodeA, t += 100, elsewhere);
+    menu.hide();
+    host.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+    SendKey(true, kKeycodeA, t += 100);
+    EXPECT_TRUE(InputLow(3, 0));
+    Tick();
+    EXPECT_TRUE(Lit(LampOf(3, 0)));
+    SendKey(false, kKeycodeA, t += 100);
+    EXPECT_FALSE(InputLow(3, 0));
+    Tick();
+    EXPECT_EQ(BoardReadLong(kChanges), changes + 4);
+  }
 }
 
 }  // namespace

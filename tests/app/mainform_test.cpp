@@ -17,6 +17,20 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#ifdef KORV_TEST_XCB
+#include "config.h"
+#include "iomon.h"
+#include "qor.h"
+#include "testgame.h"
+#include "xcb_keys.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <functional>
+#include <memory>
+#endif
+
 namespace {
 
 QStringList ActionTexts(const QList<QAction*>& actions) {
@@ -209,3 +223,161 @@ TEST_F(MainFormTest, ExitAndCloseBoxBehaveAlikeAndWriteNothingWithoutAGame) {
 }
 
 }  // namespace
+
+#ifdef KORV_TEST_XCB
+namespace {
+
+// ---- on the X server --------------------------------------------------------
+
+class MainFormOnXTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X11 platform";
+    MainFormTest::SetUp();
+    MainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+  }
+  static xcb_connection_t* Connection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  }
+  static xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(Connection(), xcb_intern_atom(Connection(), 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    std::free(r);
+    return a;
+  }
+  // A key pressed or released through the X server, keysym by the first
+  // layout, with the modifier state given: to `to`, or else to the window
+  // that has the keyboard (a menu or a dialog, or the main window).
+  static void Key(bool press, uint32_t keysym, uint16_t state = 0, QWindow* to = nullptr) {
+    const uint8_t keycode = XKeycodeOf(Connection(), keysym);
+    ASSERT_NE(keycode, 0) << keysym;
+    if (!to) to = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : MainForm->windowHandle();
+    SendXKey(Connection(), xcb_window_t(to->winId()), press, keycode, state);
+    ASSERT_TRUE(XRoundTrip(Connection(), xcb_window_t(to->winId())));
+  }
+  static void Type(uint32_t keysym, uint16_t state = 0, QWindow* to = nullptr) {
+    Key(true, keysym, state, to);
+    Key(false, keysym, state, to);
+  }
+  static void AltF() {
+    constexpr uint32_t kAltL = 0xFFE9;
+    Key(true, kAltL);
+    Type('f', XCB_MOD_MASK_1);
+    Key(false, kAltL, XCB_MOD_MASK_1);
+  }
+};
+
+// A game opened from the keyboard, Alt+F, O, its name and Enter: the menu
+// bar does not keep the keys, so a letter with no button (F) opens no menu.
+TEST_F(MainFormOnXTest, GameOpenedFromTheKeyboardLeavesTheKeysToThePanel) {
+  if (RomImage) GTEST_SKIP() << "an earlier test in this process loaded a game";
+  QTemporaryDir dir;
+  const std::filesystem::path game = WriteTestGame(dir.path().toStdString(), ReadBytes(KORV_FIXTURE_DIR "/board_lamps.bin"));
+  ASSERT_TRUE(QFile::rename(QString::fromStdString(game.string()), dir.filePath(QStringLiteral("game.qor"))));
+  QFileDialog* dialog = MainForm->OpenDialog();
+  dialog->setDirectory(dir.path());
+  const QString saved = QDir::currentPath();
+
+  AltF();
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+  // The open dialog waits in a loop of its own: it is typed into from there.
+  std::function<void()> typeName = [&] {
+    if (!dialog->isVisible()) {
+      QTimer::singleShot(10, typeName);
+      return;
+    }
+    for (const char ch : std::string("game.qor")) Type(uint8_t(ch));
+    Type(0xFF0D);  // Return
+  };
+  QTimer::singleShot(0, typeName);
+  Type('o');
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RomImage != nullptr && !dialog->isVisible(); }, 10000));
+  DebugForm->BtnStopClick();
+  QTest::qWait(50);
+
+  // The dialog gone, the keys come to the main window (without a window
+  // manager Qt may still think them elsewhere).
+  Type('f', 0, MainForm->windowHandle());
+  QTest::qWait(100);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  QDir::setCurrent(saved);
+}
+
+// With the I/O monitor up (it stays on top), each dialog that waits for an
+// answer comes up above it, every button of it on the screen: it asks to stay
+// above the other windows too, as a window manager needs to be told, and is
+// stacked above the monitor.
+TEST_F(MainFormOnXTest, DialogsComeUpAboveTheIoMonitor) {
+  MainForm->MenuVIOClick();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(IOForm));
+  xcb_connection_t* const c = Connection();
+  const xcb_atom_t netWmState = Atom("_NET_WM_STATE"), above = Atom("_NET_WM_STATE_ABOVE");
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  struct Case {
+    const char* what;
+    QWidget* dialog;  // the one that comes up, null for any
+    std::function<void()> open;
+  };
+  // "Edit Labels" of the open Configuration dialog, which closes after it.
+  std::function<void()> editLabels = [&] {
+    if (QApplication::activeModalWidget() != ConfigForm) {
+      QTimer::singleShot(10, editLabels);
+      return;
+    }
+    ConfigForm->BtnEditLabsClick();
+    ConfigForm->close();
+  };
+  const Case cases[] = {
+      {"Configuration", ConfigForm, [] { MainForm->MenuOptionsClick(); }},
+      {"DIP Labels", DIPForm, [&] {
+         QTimer::singleShot(0, editLabels);
+         MainForm->MenuOptionsClick();
+       }},
+      {"Sample Player", SampleForm, [] { MainForm->MenuVSamplesClick(); }},
+      {"About", AboutForm, [] { MainForm->MenuAboutClick(); }},
+      {"open dialog or its refusal", nullptr, [] { MainForm->MenuFOpenClick(); }},
+      {"message box", nullptr, [] { MessageBox(QStringLiteral("Text"), QStringLiteral("Caption")); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    bool checked = false;
+    std::function<void()> check = [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog || (k.dialog && dialog != k.dialog) || !QTest::qWaitForWindowExposed(dialog)) {
+        QTimer::singleShot(10, check);
+        return;
+      }
+      checked = true;
+      const xcb_window_t w = xcb_window_t(dialog->winId());
+      std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> state(
+          xcb_get_property_reply(c, xcb_get_property(c, 0, w, netWmState, XCB_ATOM_ATOM, 0, 32), nullptr), &std::free);
+      ASSERT_TRUE(state);
+      const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(state.get()));
+      const auto* end = atoms + xcb_get_property_value_length(state.get()) / 4;
+      EXPECT_TRUE(std::find(atoms, end, above) != end) << "asks to stay above";
+      // Without a window manager the windows are the root's children, bottom first.
+      std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+          xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr), &std::free);
+      ASSERT_TRUE(tree);
+      const xcb_window_t* children = xcb_query_tree_children(tree.get());
+      const int count = xcb_query_tree_children_length(tree.get());
+      const auto at = [&](xcb_window_t x) { return std::find(children, children + count, x) - children; };
+      EXPECT_GT(at(w), at(xcb_window_t(IOForm->winId())));
+      const QRect screen = dialog->screen()->geometry();
+      for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (b->isVisible()) EXPECT_TRUE(screen.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))) << b->text().toStdString();
+      dialog->close();
+    };
+    QTimer::singleShot(0, check);
+    k.open();
+    EXPECT_TRUE(checked);
+  }
+  IOForm->hide();
+}
+
+}  // namespace
+#endif
+
