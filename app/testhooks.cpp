@@ -74,7 +74,7 @@ class TTestRun : public QObject {
     if (!gameFile_.isEmpty() && MainForm) {
       Guard([this] { MainForm->OpenGame(gameFile_); });
       lines_ << QStringLiteral("program_loaded %1").arg(ProgramLoaded ? 1 : 0);
-      panelAtLoad_ = MainForm->FruitWorkspace()->grab().toImage();
+      panelAtLoad_ = ShownPanel();
       if (ProgramLoaded) {
         startPc_ = CpuState.PC;
         auto* poll = new QTimer(this);
@@ -95,13 +95,20 @@ class TTestRun : public QObject {
       QTimer::singleShot(quitMs_, this, [this] {
         if (!MainForm) return;
         if (!gameFile_.isEmpty()) {
-          const QImage now = MainForm->FruitWorkspace()->grab().toImage();
+          const QImage now = ShownPanel();
           lines_ << QStringLiteral("panel_changed %1").arg(now != panelAtLoad_ ? 1 : 0);
           if (!reportFile_.isEmpty()) now.save(reportFile_ + QStringLiteral(".panel.png"));
         }
         MainForm->close();
       });
     }
+  }
+
+  // The panel as far as the window shows it: a grab of the whole workspace
+  // would be as large as the layout makes it, however small the window.
+  static QImage ShownPanel() {
+    QWidget* panel = MainForm->FruitWorkspace();
+    return panel->grab(panel->visibleRegion().boundingRect()).toImage();
   }
 
   void WriteReport() {

@@ -20,7 +20,8 @@ QSize FormClientSize(QSize outer, bool hasMenuBar);
 QSize FormOuterSize(QSize client, bool hasMenuBar);
 
 // Each changes one of the form's bounds and keeps the others. A size below
-// the frame's gives an empty client area.
+// the frame's gives an empty client area; a form is made no larger than its
+// screen's available area.
 void SetFormLeft(QWidget* form, int left);
 void SetFormTop(QWidget* form, int top);
 void SetFormWidth(QWidget* form, int width);

@@ -207,6 +207,28 @@ TEST_F(LayoutFile, PlainLayoutBecomesComponentsOnTheWorkspace) {
 // Bad files end the read with the exception's class and message, keep what
 // was read, never write past a table, and leave the tables' counts matching
 // what they hold.
+// A stored window larger than the screen is made as large as the screen's
+// available area, no larger: the window system keeps a picture of the whole
+// window, and what lies beyond the screen is never seen.
+TEST_F(LayoutFile, WindowIsNoLargerThanTheScreen) {
+  const QSize space = window.screen()->availableGeometry().size();
+  const struct {
+    QSize stored, made;
+  } cases[] = {
+      {{kMaxControlSide, kMaxControlSide}, space},
+      {{kMaxControlSide, 300}, {space.width(), FormClientSize({0, 300}, false).height()}},
+      {{400, 300}, FormClientSize({400, 300}, false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stored.width() << " x " << c.stored.height());
+    LayoutTables = {};
+    TLayoutDescription l;
+    l.width = c.stored.width(), l.height = c.stored.height();
+    ASSERT_TRUE(LoadLayoutFile(Save(l), target)) << (messages.empty() ? QString() : messages[0]).toStdString();
+    EXPECT_EQ(window.size(), c.made);
+  }
+}
+
 TEST_F(LayoutFile, FaultsAreReportedAndNothingOverrunsATable) {
   QWidget source;
   TLayoutDescription good;
