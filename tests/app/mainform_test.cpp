@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -282,16 +283,32 @@ TEST_F(MainFormOnXTest, GameOpenedFromTheKeyboardLeavesTheKeysToThePanel) {
 
   AltF();
   ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
-  // The open dialog waits in a loop of its own: it is typed into from there.
+  // The open dialog waits in a loop of its own: it is typed into from there,
+  // once its name box has the keyboard. Shown is not enough: a key sent before
+  // the dialog has the focus goes to the main window, which the dialog blocks,
+  // and is lost (the name typed would lack its first letter).
+  QObject waiting;  // ends the timers below with the test
+  QLineEdit* const nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(nameBox, nullptr);
   std::function<void()> typeName = [&] {
-    if (!dialog->isVisible()) {
-      QTimer::singleShot(10, typeName);
+    if (!dialog->isVisible() || QGuiApplication::focusWindow() != dialog->windowHandle() ||
+        QApplication::focusWidget() != nameBox) {
+      QTimer::singleShot(10, &waiting, typeName);
       return;
     }
     for (const char ch : std::string("game.qor")) Type(uint8_t(ch));
     Type(0xFF0D);  // Return
   };
-  QTimer::singleShot(0, typeName);
+  QTimer::singleShot(0, &waiting, typeName);
+  // Should the name go wrong, the dialog would wait for an answer to its
+  // message (or for the name) in a loop the test has no way out of: after a
+  // while the message and the dialog are closed and the test fails.
+  QTimer::singleShot(20000, &waiting, [&] {
+    if (!dialog->isVisible()) return;
+    ADD_FAILURE() << "the open dialog is still up, its name box holding \"" << nameBox->text().toStdString() << '"';
+    if (QWidget* message = QApplication::activeModalWidget(); message && message != dialog) message->close();
+    dialog->reject();
+  });
   Type('o');
   ASSERT_TRUE(QTest::qWaitFor([&] { return RomImage != nullptr && !dialog->isVisible(); }, 10000));
   DebugForm->BtnStopClick();
@@ -343,11 +360,12 @@ TEST_F(MainFormOnXTest, DialogsComeUpAboveTheIoMonitor) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
+    QObject waiting;  // ends the timers below with the case
     bool checked = false;
     std::function<void()> check = [&] {
       QWidget* dialog = QApplication::activeModalWidget();
       if (!dialog || (k.dialog && dialog != k.dialog) || !QTest::qWaitForWindowExposed(dialog)) {
-        QTimer::singleShot(10, check);
+        QTimer::singleShot(10, &waiting, check);
         return;
       }
       checked = true;
@@ -371,7 +389,12 @@ TEST_F(MainFormOnXTest, DialogsComeUpAboveTheIoMonitor) {
         if (b->isVisible()) EXPECT_TRUE(screen.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))) << b->text().toStdString();
       dialog->close();
     };
-    QTimer::singleShot(0, check);
+    QTimer::singleShot(0, &waiting, check);
+    // Should the dialog never be the one looked for, its loop would wait on:
+    // after a while whatever waits for an answer is closed and the case fails.
+    QTimer::singleShot(20000, &waiting, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
     k.open();
     EXPECT_TRUE(checked);
   }
