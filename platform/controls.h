@@ -99,9 +99,6 @@ class TGraphicControl : public QWidget {
   TRect ClientRect() const { return {0, 0, width(), height()}; }
 
   TCanvas& Canvas();
-  // The size of the picture the control keeps and paints through: the part
-  // of it that its window can show (see controls.cpp).
-  QSize SurfaceSize() const { return ShownRect().size(); }
   // Schedules Paint() for the whole control.
   void Invalidate();
   // Runs Paint() for the whole control now; it shows at the next frame.
