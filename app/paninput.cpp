@@ -266,53 +266,48 @@ void TPanelInput::TakeKeysFromMenuBar() {
   bar->clearFocus();
 }
 
-// A physical key is known by its scan code from its press to its release. A
-// press of a key already held is its auto-repeat, whether or not Qt marked
-// it: it presses again with the code of the first press, even where the keymap
-// or a state such as Num Lock has changed meanwhile.
+// A physical key is known by its scan code from its press to its release.
+// Its repeats press again with the code of the first press, even where the
+// keymap or a state such as Num Lock has changed meanwhile; a press of a key
+// already held is taken as a repeat, marked or not. A key that was down
+// before the window had the keyboard presses nothing.
 bool TPanelInput::KeyPressed(const QKeyEvent& k) {
   const TShiftState shift = ShiftOf(&k);
   const quint32 scanCode = k.nativeScanCode();
   TKeyHeld* held = nullptr;
   if (scanCode) {
-    const auto down = keysDown_.find(scanCode);
-    held = down != keysDown_.end()
-               ? &down->second
-               : &keysDown_.emplace(scanCode, TKeyHeld{VirtualKeyOf(k), false, bool(shift & ssCtrl)}).first->second;
+    if (const auto down = keysDown_.find(scanCode); down != keysDown_.end())
+      held = &down->second;
+    else if (k.isAutoRepeat())
+      return false;
+    else
+      held = &keysDown_.emplace(scanCode, TKeyHeld{VirtualKeyOf(k)}).first->second;
   }
   uint16_t key = held ? held->key : VirtualKeyOf(k);
   if (key == 0) return false;
   Guard([&] {
     MainKeyDown(mainWindow_, key, shift);
-    if (held && key == 0) held->pressedButtons = true;
+    if (!held) return;
+    held->pressedButtons |= key == 0;
+    held->withCtrl |= bool(shift & ssCtrl);
   });
   return key == 0;
 }
 
-// Only the real release of a key lets go of what its press pressed. An
-// unmarked release from X waits, held back, until the X events after it tell
-// whether it is one half of an auto-repeat.
+// Only the release of a key lets go of what its press pressed: one marked
+// as an auto-repeat is half of a repeat.
 bool TPanelInput::KeyReleased(const QKeyEvent& k) {
   if (k.isAutoRepeat()) return false;
   const TShiftState shift = ShiftOf(&k);
   const quint32 scanCode = k.nativeScanCode();
-  const auto down = scanCode ? keysDown_.find(scanCode) : keysDown_.end();
-  if (down == keysDown_.end()) {
+  if (!scanCode || !keysDown_.contains(scanCode)) {
     // Pressed elsewhere, or known by no scan code: its buttons by its code now.
     uint16_t key = VirtualKeyOf(k);
     if (key == 0) return false;
     Guard([&] { MainKeyUp(mainWindow_, key, shift); });
     return key == 0;
   }
-  switch (xReleases_.Kind(scanCode, uint32_t(k.timestamp()))) {
-    case TXKeyReleases::TKind::Repeat: return true;
-    case TXKeyReleases::TKind::Undecided:
-      xReleases_.WhenDecided(previewed_, [this, scanCode, shift](bool real) {
-        if (real) ReleaseHeldKey(scanCode, shift);
-      });
-      return down->second.key != 0;
-    default: return ReleaseHeldKey(scanCode, shift);
-  }
+  return ReleaseHeldKey(scanCode, shift);
 }
 
 // A physical key's release releases what its press pressed, even with Ctrl
@@ -335,12 +330,11 @@ bool TPanelInput::ReleaseHeldKey(quint32 scanCode, TShiftState shift) {
   return key == 0;
 }
 
-// The keys held in the window are let go as their releases would: the
-// buttons they pressed and the switches Ctrl held with them. Their releases
-// go to the window that has the keyboard now, and their next presses here
-// are presses.
+// The keys held in the window are let go with all they hold: the buttons
+// they pressed and the switches they set with Ctrl, by their first press or
+// a repeat. Their releases go to the window that has the keyboard now, and
+// their next presses here are presses.
 void TPanelInput::LetGoOfKeys() {
-  xReleases_.Forget();
   const std::map<quint32, TKeyHeld> held = std::exchange(keysDown_, {});
   for (const auto& entry : held) {
     const TKeyHeld& h = entry.second;

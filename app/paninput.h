@@ -7,16 +7,16 @@
 //
 // The main window creates one TPanelInput with itself and its workspace. The
 // object previews every key of that window before the focused control sees
-// it, and takes the window's own mouse events. A key holds what its press
-// pressed until its real release: X's auto-repeat presses again (a held coin
-// key drops a coin at every repeat) but never releases, and when the window
-// loses the keyboard every key held in it is let go as its release would. The window hands it its tool
-// bar once (WireToolBar) and calls WireForPlay after every completed layout
-// read.
+// it, and takes the window's own mouse events. A key holds what its press and
+// its repeats pressed and set until its release: a repeat (xkeyrepeat.h)
+// presses again (a held coin key drops a coin at every repeat), and when the
+// window loses the keyboard every key held in it is let go with all it
+// holds. A key already down when the window gets the keyboard presses
+// nothing until it is pressed again. The window hands it its tool bar once
+// (WireToolBar) and calls WireForPlay after every completed layout read.
 #pragma once
 
 #include "controls.h"
-#include "xkeyrepeat.h"
 
 #include <QObject>
 #include <QPointer>
@@ -104,9 +104,9 @@ class TPanelInput : public QObject {
 
  private:
   struct TKeyHeld {
-    uint16_t key;         // virtual-key code of the press
-    bool pressedButtons;  // whether a press of it pressed buttons
-    bool withCtrl;        // whether its first press had Ctrl held
+    uint16_t key;                 // virtual-key code of the press
+    bool pressedButtons = false;  // whether a press or repeat of it pressed buttons
+    bool withCtrl = false;        // whether a press or repeat of it had Ctrl held
   };
 
   void PreviewKeysOf(QWindow* window);
@@ -122,5 +122,4 @@ class TPanelInput : public QObject {
   QPointer<QWindow> previewed_;
   TReelDrag drag_;
   std::map<quint32, TKeyHeld> keysDown_;  // each physical key held, by scan code
-  TXKeyReleases xReleases_;
 };

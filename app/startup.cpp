@@ -13,6 +13,7 @@
 #include "powerarc.h"
 #include "progress.h"
 #include "testhooks.h"
+#include "xkeyrepeat.h"
 
 #include <csignal>
 #include <new>
@@ -20,7 +21,10 @@
 TConfigForm* ConfigForm = nullptr;
 TDIPForm* DIPForm = nullptr;
 
-TKorvApplication::TKorvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TKorvApplication::TKorvApplication(int& argc, char** argv)
+    : QApplication(argc, argv), keyRepeats_(std::make_unique<TKeyRepeats>()) {}
+
+TKorvApplication::~TKorvApplication() = default;
 
 bool TKorvApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -5,17 +5,25 @@
 #include <QApplication>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <vector>
+
+class TKeyRepeats;
 
 inline const QString kApplicationTitle = QStringLiteral("KORV - QOR Tessil Emulator");
 
 // The application object. Every event runs inside the exception guard, so an
 // exception that escapes an event handler is shown in a message box with the
-// application title and the program goes on.
+// application title and the program goes on. A held key is one press in
+// every window of the program (xkeyrepeat.h).
 class TKorvApplication : public QApplication {
  public:
   TKorvApplication(int& argc, char** argv);
+  ~TKorvApplication() override;
   bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  std::unique_ptr<TKeyRepeats> keyRepeats_;
 };
 
 class TConfigForm;

@@ -1,65 +1,83 @@
-// X repeats a held key as a release and a press with the same timestamp. Qt
-// marks such a pair as an auto-repeat only when the press has already reached
-// it as it takes the release, which on a busy machine it often has not: the
-// release then looks like a real one.
+// A physical key is one press from its press to its release, in every window
+// of the program: a held key's auto-repeat never reaches anything as a new
+// press or a click.
 //
-// TXKeyReleases watches the key events of the program's X connection in the
-// order the server sent them, before Qt makes key events of them, and tells
-// a release for what it is once the next key event has come in. Where none
-// has come yet, it asks the server for a mark behind everything the server
-// has sent so far: the press of a repeat is sent with its release, so it
-// comes before the mark, and a release still undecided when the mark is back
-// is a real one.
+// TKeyRepeats is one filter on the whole application. It knows which keys
+// are down by their scan codes, and a press of a key already down is a
+// repeat: it goes on, marked as one, only to the window (whose own filters,
+// such as the main window's panel, may take it) and from there to the
+// focused widget when that had the key's press and takes text, never to a
+// button, a menu or the window behind the widget, and never as a shortcut. A
+// release of a key marked as a repeat is half of a repeat and goes nowhere.
+//
+// On X the server is asked to repeat a held key with presses alone and one
+// release (detectable auto-repeat), so no window sees a release and a press
+// for a key still held. The program's X key events are watched in the order
+// the server sent them, with the keys the server reports down whenever one of
+// the program's windows gets the keyboard: a key held in another program, or
+// held while the keyboard was elsewhere, is down from then on, and one let go
+// elsewhere is up. Qt delivers the key events later; each is judged by what
+// had happened by then.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <QPointer>
 #include <array>
+#include <bitset>
 #include <cstdint>
-#include <functional>
+#include <deque>
+#include <map>
 
+class QKeyEvent;
 class QWindow;
 
-class TXKeyReleases : public QAbstractNativeEventFilter {
+class TKeyRepeats : public QObject, public QAbstractNativeEventFilter {
  public:
-  enum class TKind {
-    NotSeen,    // no such release came from the X server (Qt or a test made it)
-    Undecided,  // nothing has come after it yet
-    Real,
-    Repeat,     // the first half of an auto-repeat
-  };
+  // Filters the application's events from now on; on X, asks the server for
+  // detectable auto-repeat.
+  TKeyRepeats();
+  ~TKeyRepeats() override;
+  TKeyRepeats(const TKeyRepeats&) = delete;
+  TKeyRepeats& operator=(const TKeyRepeats&) = delete;
 
-  // Watches the application's X connection; off X it sees nothing.
-  TXKeyReleases();
-  ~TXKeyReleases() override;
-  TXKeyReleases(const TXKeyReleases&) = delete;
-  TXKeyReleases& operator=(const TXKeyReleases&) = delete;
+  // Whether the X server repeats held keys with presses alone (false off X).
+  bool PressesAlone() const { return pressesAlone_; }
 
-  // The release of the key with X keycode `keycode` stamped with X time
-  // `time`, as far as the events after it tell.
-  TKind Kind(uint32_t keycode, uint32_t time) const;
-  // For the undecided release: asks the server for the mark through
-  // `window`, a window of the program's, and calls decided(real) once the
-  // release is decided. That happens inside the handling of the X event that
-  // decides it, before Qt delivers the key event made of that one. A second
-  // call replaces the function of the first.
-  void WhenDecided(QWindow* window, std::function<void(bool real)> decided);
-  // Drops the function given to WhenDecided.
-  void Forget() { decided_ = nullptr; }
-
+  bool eventFilter(QObject* receiver, QEvent* e) override;
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
-  struct TRelease {
-    uint32_t keycode = 0, time = 0;
-    TKind kind = TKind::NotSeen;
+  // A key event or a keymap report from the X server, kept until Qt
+  // delivers the key event it belongs to or one after it.
+  struct TXKeyEvent {
+    enum TKind : uint8_t { Press, Release, Keymap } kind;
+    uint8_t keycode = 0;
+    uint32_t time = 0;
+    std::array<uint8_t, 32> keys{};  // Keymap: bit n is keycode n down
   };
-  TRelease& Last() { return releases_[(next_ + releases_.size() - 1) % releases_.size()]; }
-  void Decide(bool repeat);
 
-  // The latest releases, oldest overwritten first: enough for the key events
-  // that Qt has taken from the connection and not yet delivered.
-  std::array<TRelease, 256> releases_{};
-  size_t next_ = 0;
-  uint32_t markAtom_ = 0;  // 0 off X
-  std::function<void(bool)> decided_;
+  bool AtWindow(QWindow* window, QKeyEvent* k);
+  bool AtWidget(QObject* receiver, QKeyEvent* k);
+  // Whether the press `k` is a repeat, with what the X server sent up to it
+  // taken into account; `take` counts the press itself as well.
+  bool IsRepeat(const QKeyEvent& k, bool take);
+  // Takes what the server sent up to the X event of `k` into the keys down,
+  // and `k` itself too when `take`; returns whether k's key was down before.
+  bool CatchUp(const QKeyEvent& k, bool take);
+  void Apply(const TXKeyEvent& x);
+  void ReportKeymapOf(QWindow* window);
+
+  std::bitset<256> down_;  // by scan code (X keycode)
+  std::deque<TXKeyEvent> sent_;  // from the X server, not yet delivered by Qt
+  bool pressesAlone_ = false;
+  bool onX_ = false;
+  // The press on its way to its window's focused widget, and the widget
+  // that had each key's press, by scan code.
+  const QKeyEvent* pressing_ = nullptr;
+  std::map<quint32, QPointer<QObject>> pressedAt_;
+  // The marked copy of a repeat on its way to the window and its focused
+  // widget, and whether a widget has had it yet.
+  const QKeyEvent* delivering_ = nullptr;
+  bool widgetHadIt_ = false;
 };

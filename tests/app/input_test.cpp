@@ -15,8 +15,10 @@
 #include "qorreel.h"
 #include "stdctrls.h"
 #include "tags.h"
+#include "ui_debfrm.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -33,6 +35,7 @@
 #ifdef KORV_TEST_XCB
 #include "xcb_keys.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #endif
 
@@ -801,35 +804,10 @@ class InputTapTest : public InputTest {
     to->removeEventFilter(&arrived);
     EXPECT_TRUE(XRoundTrip(Connection(), xcb_window_t(to->winId())));
   }
-  // Both halves of an auto-repeat as X sends them, a release and a press with
-  // one timestamp, where the press leaves for the server only when the
-  // release has reached the window: Qt, which looks for the press when it
-  // takes the release, cannot mark the pair.
-  void SendRepeat(uint8_t keycode, xcb_timestamp_t time) {
-    struct TPressOnRelease : QObject {
-      xcb_window_t window;
-      uint8_t keycode;
-      xcb_timestamp_t time;
-      bool sent = false, marked = false;
-      bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::KeyRelease && !sent) {
-          marked = static_cast<QKeyEvent*>(e)->isAutoRepeat();
-          SendXKey(Connection(), window, true, keycode, 0, time);
-          sent = true;
-        }
-        return false;
-      }
-    } pressOnRelease;
-    pressOnRelease.window = xcb_window_t(Window()->winId());
-    pressOnRelease.keycode = keycode;
-    pressOnRelease.time = time;
-    // Filters run last installed first: this one before the panel's.
-    Window()->installEventFilter(&pressOnRelease);
+  // Waits until the main window has been given `count` more key presses.
+  void WaitForRepeats(int count) {
     const int presses = delivered_.presses;
-    SendXKey(Connection(), pressOnRelease.window, false, keycode, 0, time);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return delivered_.presses > presses; }, 5000));
-    Window()->removeEventFilter(&pressOnRelease);
-    EXPECT_FALSE(pressOnRelease.marked);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delivered_.presses >= presses + count; }, 5000));
   }
 
   // Counts the key presses and the releases a window has been given.
@@ -923,15 +901,16 @@ TEST_F(InputTapTest, QuickTapsWhileRunningAllReachTheProgram) {
 
 // ---- a held key ------------------------------------------------------------
 
-// A held key's repeats, whether Qt marks them or not, keep its button held
-// until the real release: the program sees one press and one release. The
-// coin key's repeats drop a coin each.
-TEST_F(InputTapTest, UnmarkedRepeatsKeepTheKeyHeldUntilTheRealRelease) {
+// A held key's repeats as the X server sends them to the program, presses
+// alone that Qt does not mark, keep its button held until the release: the
+// program sees one press and one release. The coin key's repeats drop a coin
+// each.
+TEST_F(InputTapTest, RepeatedPressesKeepTheKeyHeldUntilItsRelease) {
   const uint32_t changes = BoardReadLong(kChanges), coins = BoardReadLong(kCoins);
   SendKey(true, kKeycodeA, 1000);
   Tick();
   for (const xcb_timestamp_t t : {1660, 1700, 1740}) {
-    SendRepeat(kKeycodeA, t);
+    SendKey(true, kKeycodeA, t);
     EXPECT_TRUE(InputLow(3, 0)) << t;
     Tick();
     EXPECT_TRUE(Lit(LampOf(3, 0))) << t;
@@ -945,7 +924,7 @@ TEST_F(InputTapTest, UnmarkedRepeatsKeepTheKeyHeldUntilTheRealRelease) {
   SendKey(true, kKeycodeC, 2000);
   Tick();
   for (const xcb_timestamp_t t : {2660, 2700}) {
-    SendRepeat(kKeycodeC, t);
+    SendKey(true, kKeycodeC, t);
     EXPECT_EQ(InputPorts[9], 0xD1) << t;
     Tick();
   }
@@ -1036,6 +1015,234 @@ TEST_F(InputTapTest, KeyReleasedAfterTheKeyboardWentElsewhereLetsGoAndPressesAga
     EXPECT_FALSE(InputLow(3, 0));
     Tick();
     EXPECT_EQ(BoardReadLong(kChanges), changes + 4);
+  }
+}
+
+// ---- a key held while the keyboard goes elsewhere and comes back -------------
+
+// A bound key held on the server's own keyboard, repeated by it, while a menu
+// opens and closes, or another window is activated and then the main window
+// again: the button is let go when the keyboard goes, and the key presses
+// nothing more until it is released, however long it repeats once the main
+// window has the keyboard back.
+TEST_F(InputTapTest, KeyHeldWhileTheKeyboardGoesAndComesBackPressesOnce) {
+  QWidget other;
+  other.resize(200, 100);
+  QMenu menu;
+  menu.addAction(QStringLiteral("Item"));
+  struct Case {
+    const char* what;
+    std::function<void()> away, back;
+  };
+  const Case cases[] = {
+      {"a menu",
+       [&] {
+         menu.popup(host.window.mapToGlobal(QPoint(20, 20)));
+         EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == menu.windowHandle(); }, 5000));
+       },
+       [&] { menu.hide(); }},
+      {"another window",
+       [&] {
+         other.show();
+         other.activateWindow();
+         EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+       },
+       [&] { host.window.activateWindow(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t changes = BoardReadLong(kChanges);
+    FakeXKey(Connection(), true, kKeycodeA);
+    ASSERT_TRUE(QTest::qWaitFor([] { return InputLow(3, 0); }, 5000));
+    Tick();
+    WaitForRepeats(3);
+    c.away();
+    EXPECT_FALSE(InputLow(3, 0));
+    Tick();
+    QTest::qWait(200);  // repeats go elsewhere
+    c.back();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == Window(); }, 5000));
+    WaitForRepeats(5);
+    EXPECT_FALSE(InputLow(3, 0));
+    Tick();
+    FakeXKey(Connection(), false, kKeycodeA);
+    ASSERT_TRUE(XRoundTrip(Connection(), xcb_window_t(Window()->winId())));
+    EXPECT_FALSE(InputLow(3, 0));
+    Tick();
+    EXPECT_EQ(BoardReadLong(kChanges), changes + 2);
+  }
+}
+
+// A key pressed while another program has the keyboard, and held while the
+// main window gets it, presses nothing, however long it repeats; its next
+// press does.
+TEST_F(InputTapTest, KeyDownBeforeTheWindowHadTheKeyboardPressesNothing) {
+  const uint32_t changes = BoardReadLong(kChanges);
+  // The keyboard to no window at all, as to a window of another program.
+  xcb_set_input_focus(Connection(), XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+  xcb_flush(Connection());
+  ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000));
+  FakeXKey(Connection(), true, kKeycodeA);
+  QTest::qWait(800);  // past the repeat delay
+  // As a window manager gives a window the keyboard.
+  xcb_set_input_focus(Connection(), XCB_INPUT_FOCUS_NONE, xcb_window_t(Window()->winId()), XCB_CURRENT_TIME);
+  xcb_flush(Connection());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+  WaitForRepeats(5);
+  EXPECT_FALSE(InputLow(3, 0));
+  FakeXKey(Connection(), false, kKeycodeA);
+  ASSERT_TRUE(XRoundTrip(Connection(), xcb_window_t(Window()->winId())));
+  Tick();
+  EXPECT_EQ(BoardReadLong(kChanges), changes);
+  FakeXKey(Connection(), true, kKeycodeA);
+  EXPECT_TRUE(QTest::qWaitFor([] { return InputLow(3, 0); }, 5000));
+  Tick();
+  FakeXKey(Connection(), false, kKeycodeA);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !InputLow(3, 0); }, 5000));
+  Tick();
+  EXPECT_EQ(BoardReadLong(kChanges), changes + 2);
+}
+
+// Takes X's auto-repeat pairs apart as a busy machine may: every release
+// the server sends goes back to it and comes again behind the events already
+// on their way, so Qt takes the press of a pair before its release, and
+// neither as an auto-repeat.
+struct TRepeatPairsApart : QAbstractNativeEventFilter {
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    const auto* e = static_cast<const xcb_key_release_event_t*>(message);
+    if (type != "xcb_generic_event_t" || e->response_type != XCB_KEY_RELEASE) return false;  // sent ones have bit 7
+    xcb_connection_t* const c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_send_event(c, false, e->event, XCB_EVENT_MASK_NO_EVENT, static_cast<const char*>(message));
+    xcb_flush(c);
+    return true;
+  }
+};
+
+// START's key held into the debugger while the machine runs, the debugger's
+// focus on Stop: the key's repeats click none of its buttons, whether or not
+// Qt gets X's repeat pairs whole, and the run goes on where it was.
+TEST_F(InputTapTest, KeyHeldIntoTheDebuggerClicksNoneOfItsButtons) {
+  const uint8_t space = XKeycodeOf(Connection(), ' ');
+  ASSERT_NE(space, 0);
+  TDebugForm* const debug = DebugForm;
+  debug->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(debug));
+  debug->BtnRunClick();
+  QPushButton* const stop = debug->Controls().BtnStop;
+  for (const bool apart : {false, true}) {
+    SCOPED_TRACE(apart ? "repeat pairs taken apart" : "repeat pairs whole");
+    TRepeatPairsApart apartFilter;
+    if (apart) QCoreApplication::instance()->installNativeEventFilter(&apartFilter);
+    host.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+    stop->setFocus();
+    FakeXKey(Connection(), true, space);
+    ASSERT_TRUE(QTest::qWaitFor([] { return InputLow(4, 5); }, 5000));
+    WaitForRepeats(3);
+    const uint32_t passes = BoardReadLong(kPasses);
+    debug->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(debug));
+    EXPECT_EQ(QApplication::focusWidget(), stop);
+    QTest::qWait(600);  // repeats into the debugger
+    FakeXKey(Connection(), false, space);
+    ASSERT_TRUE(XRoundTrip(Connection(), xcb_window_t(debug->windowHandle()->winId())));
+    QTest::qWait(100);
+    EXPECT_TRUE(debug->Running());
+    EXPECT_GT(BoardReadLong(kPasses), passes);  // not reset
+    EXPECT_FALSE(InputLow(4, 5));
+    QCoreApplication::instance()->removeNativeEventFilter(&apartFilter);
+    debug->BtnRunClick();
+  }
+  debug->BtnStopClick();
+  debug->hide();
+}
+
+// A dialog: Return pressed in the main window and held while the dialog gets
+// the keyboard, its focus in a text field, clicks no button (the default one
+// neither); a button's Alt+letter held clicks that button once and types
+// nothing; a letter held in the text field goes on typing there.
+TEST_F(InputTapTest, HeldKeysInADialogClickOnceAndTypeOn) {
+  QDialog dialog;
+  auto* row = new QHBoxLayout(&dialog);
+  auto* text = new QLineEdit;
+  auto* ok = new QPushButton(QStringLiteral("OK"));
+  auto* count = new QPushButton(QStringLiteral("&Count"));
+  for (QWidget* w : std::initializer_list<QWidget*>{text, ok, count}) row->addWidget(w);
+  ok->setDefault(true);
+  int oks = 0, counts = 0;
+  QObject::connect(ok, &QPushButton::clicked, [&] { ++oks; });
+  QObject::connect(count, &QPushButton::clicked, [&] { ++counts; });
+  xcb_connection_t* const c = Connection();
+  const uint8_t enter = XKeycodeOf(c, 0xFF0D), alt = XKeycodeOf(c, 0xFFE9), x = XKeycodeOf(c, 'x');
+
+  FakeXKey(c, true, enter);
+  ASSERT_TRUE(QTest::qWaitFor([] { return InputLow(10, 7); }, 5000));
+  Tick();
+  WaitForRepeats(2);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  text->setFocus();
+  QTest::qWait(500);  // repeats into the dialog
+  Tick();
+  FakeXKey(c, false, enter);
+  ASSERT_TRUE(XRoundTrip(c, xcb_window_t(dialog.windowHandle()->winId())));
+  EXPECT_EQ(oks, 0);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_FALSE(InputLow(10, 7));
+
+  FakeXKey(c, true, alt);
+  FakeXKey(c, true, kKeycodeC);
+  QTest::qWait(900);
+  FakeXKey(c, false, kKeycodeC);
+  FakeXKey(c, false, alt);
+  ASSERT_TRUE(XRoundTrip(c, xcb_window_t(dialog.windowHandle()->winId())));
+  QTest::qWait(300);  // a mnemonic's click shows the button down a moment first
+  EXPECT_EQ(counts, 1);
+
+  text->setFocus();
+  FakeXKey(c, true, x);
+  QTest::qWait(900);
+  FakeXKey(c, false, x);
+  ASSERT_TRUE(XRoundTrip(c, xcb_window_t(dialog.windowHandle()->winId())));
+  EXPECT_GT(text->text().size(), 3);
+  EXPECT_EQ(text->text(), QString(text->text().size(), QLatin1Char('x')));
+  EXPECT_EQ(oks, 0);
+}
+
+// T held, and Ctrl pressed while T repeats (Ctrl+T holds "Test"), then the
+// main window loses the keyboard: "Test" goes with T's buttons; the same for
+// "Dump" (U) and "Top Up" (D).
+TEST_F(InputTapTest, SwitchARepeatSetUnderCtrlGoesWithTheKeyboard) {
+  QWidget other;
+  other.resize(200, 100);
+  const uint8_t ctrl = XKeycodeOf(Connection(), 0xFFE3);  // Control_L
+  struct Case {
+    char key;
+    int32_t mask;
+  };
+  for (const Case c : {Case{'t', kSwitchTest}, Case{'u', kSwitchDump}, Case{'d', kSwitchTopUp}}) {
+    SCOPED_TRACE(c.key);
+    const uint8_t key = XKeycodeOf(Connection(), uint8_t(c.key));
+    host.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+    FakeXKey(Connection(), true, key);
+    WaitForRepeats(2);
+    EXPECT_EQ(PanelSwitches, 0);
+    FakeXKey(Connection(), true, ctrl);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PanelSwitches == c.mask; }, 5000));
+    Tick();
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(PanelSwitches, 0);
+    EXPECT_FALSE(InputLow(5, 6));
+    FakeXKey(Connection(), false, key);
+    FakeXKey(Connection(), false, ctrl);
+    ASSERT_TRUE(XRoundTrip(Connection(), xcb_window_t(other.windowHandle()->winId())));
+    Tick();
+    EXPECT_EQ(PanelSwitches, 0);
+    other.hide();
   }
 }
 
