@@ -1160,7 +1160,8 @@ TEST_F(InputTapTest, KeyHeldIntoTheDebuggerClicksNoneOfItsButtons) {
 // A dialog: Return pressed in the main window and held while the dialog gets
 // the keyboard, its focus in a text field, clicks no button (the default one
 // neither); a button's Alt+letter held clicks that button once and types
-// nothing; a letter held in the text field goes on typing there.
+// nothing; a letter held in the text field goes on typing there, and Return
+// held there is one Return.
 TEST_F(InputTapTest, HeldKeysInADialogClickOnceAndTypeOn) {
   QDialog dialog;
   auto* row = new QHBoxLayout(&dialog);
@@ -1207,6 +1208,20 @@ TEST_F(InputTapTest, HeldKeysInADialogClickOnceAndTypeOn) {
   ASSERT_TRUE(XRoundTrip(c, xcb_window_t(dialog.windowHandle()->winId())));
   EXPECT_GT(text->text().size(), 3);
   EXPECT_EQ(text->text(), QString(text->text().size(), QLatin1Char('x')));
+
+  // Return held in the text field, with no default button to take it, gives
+  // the field's "return pressed" once.
+  int returns = 0;
+  QObject::connect(text, &QLineEdit::returnPressed, [&] { ++returns; });
+  for (QPushButton* b : {ok, count}) {
+    b->setDefault(false);
+    b->setAutoDefault(false);
+  }
+  FakeXKey(c, true, enter);
+  QTest::qWait(900);
+  FakeXKey(c, false, enter);
+  ASSERT_TRUE(XRoundTrip(c, xcb_window_t(dialog.windowHandle()->winId())));
+  EXPECT_EQ(returns, 1);
   EXPECT_EQ(oks, 0);
 }
 
