@@ -31,17 +31,17 @@ struct TFree {
   void operator()(void* p) const { std::free(p); }
 };
 
-// Asks the X server to repeat a held key with presses alone; whether it will.
-bool AskForPressesAlone(xcb_connection_t* c) {
+// Asks the X server to repeat a held key with presses alone. Should it
+// refuse, Qt's own marks tell the repeats that it recognises.
+void AskForPressesAlone(xcb_connection_t* c) {
   const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
-  if (!xkb || !xkb->present) return false;
+  if (!xkb || !xkb->present) return;
   std::unique_ptr<xcb_xkb_use_extension_reply_t, TFree> use(
       xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
-  if (!use || !use->supported) return false;
+  if (!use || !use->supported) return;
   constexpr uint32_t kFlag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-  std::unique_ptr<xcb_xkb_per_client_flags_reply_t, TFree> flags(xcb_xkb_per_client_flags_reply(
-      c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, kFlag, kFlag, 0, 0, 0), nullptr));
-  return flags && (flags->value & kFlag);
+  std::free(xcb_xkb_per_client_flags_reply(c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, kFlag, kFlag, 0, 0, 0),
+                                           nullptr));
 }
 
 // Keys that confirm, cancel or act on what has the focus: their repeats
@@ -64,8 +64,7 @@ TKeyRepeats::TKeyRepeats() {
   xcb_connection_t* const c = Connection();
   if (!c) return;
   onX_ = true;
-  pressesAlone_ = AskForPressesAlone(c);
-
+  AskForPressesAlone(c);
   QCoreApplication::instance()->installNativeEventFilter(this);
   for (QWindow* w : QGuiApplication::allWindows())
     if (w->handle()) ReportKeymapOf(w);
@@ -104,7 +103,6 @@ bool TKeyRepeats::nativeEventFilter(const QByteArray& eventType, void* message, 
     case XCB_KEYMAP_NOTIFY: {
       const auto* m = static_cast<const xcb_keymap_notify_event_t*>(message);
       x.kind = TXKeyEvent::Keymap;
-
       std::copy(std::begin(m->keys), std::end(m->keys), x.keys.begin() + 1);  // keycodes 8 up
       break;
     }
@@ -162,6 +160,7 @@ bool TKeyRepeats::AtWindow(QWindow* window, QKeyEvent* k) {
       return false;
     default: break;
   }
+  pressing_ = nullptr;
   if (!IsRepeat(*k, true)) {
     pressedAt_.erase(k->nativeScanCode());
     pressing_ = k;

@@ -41,9 +41,6 @@ class TKeyRepeats : public QObject, public QAbstractNativeEventFilter {
   TKeyRepeats(const TKeyRepeats&) = delete;
   TKeyRepeats& operator=(const TKeyRepeats&) = delete;
 
-  // Whether the X server repeats held keys with presses alone (false off X).
-  bool PressesAlone() const { return pressesAlone_; }
-
   bool eventFilter(QObject* receiver, QEvent* e) override;
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -70,7 +67,6 @@ class TKeyRepeats : public QObject, public QAbstractNativeEventFilter {
 
   std::bitset<256> down_;  // by scan code (X keycode)
   std::deque<TXKeyEvent> sent_;  // from the X server, not yet delivered by Qt
-  bool pressesAlone_ = false;
   bool onX_ = false;
   // The press on its way to its window's focused widget, and the widget
   // that had each key's press, by scan code.
