@@ -321,6 +321,13 @@ TEST(ComponentStream, ChildRecordsAndRegistration) {
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(TagOf(child), 4);
 
+  // Child records nest as deep as the limit.
+  TStreamBuilder nested;
+  nested.Begin("TColorLamp", "N").End();
+  for (int i = 0; i < 32; ++i) nested.Str("TFruitAlpha").Str("").End();
+  for (int i = 0; i < 33; ++i) nested.End();
+  EXPECT_EQ(ReadInto(nested.bytes, new TColorLamp(&parent)).message, "");
+
   // Each child made is charged to the memory budget in force: a stream of
   // millions of child records runs out of it, not of memory.
   TStreamBuilder many;
@@ -335,8 +342,7 @@ TEST(ComponentStream, ChildRecordsAndRegistration) {
 
   // A child named again by inherited records (its name in any letter case)
   // is read again, not made again, and each record is charged like any
-  // other: a million of them run out of the budget, not of memory. Child
-  // records nest as deep as the limit.
+  // other: a million of them run out of the budget, not of memory.
   struct Again {
     const char* what;
     int records;
@@ -366,11 +372,6 @@ TEST(ComponentStream, ChildRecordsAndRegistration) {
     ASSERT_EQ(made.size(), 1);
     EXPECT_EQ(TagOf(made[0]), c.tag);
   }
-  TStreamBuilder nested;
-  nested.Begin("TColorLamp", "N").End();
-  for (int i = 0; i < 32; ++i) nested.Str("TFruitAlpha").Str("").End();
-  for (int i = 0; i < 33; ++i) nested.End();
-  EXPECT_EQ(ReadInto(nested.bytes, new TColorLamp(&parent)).message, "");
 }
 
 // The stored name is made unique among the windows' names, and a new control
