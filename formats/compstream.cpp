@@ -7,8 +7,11 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QHash>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -19,13 +22,19 @@ namespace {
 // Child records and lists nest no deeper than this.
 constexpr int kMaxDepth = 32;
 
+[[noreturn]] void NestedTooDeep(const QString& what, int depth) {
+  throw EReadError(QString("%1 nested %2 deep, more than the limit of %3").arg(what).arg(depth).arg(kMaxDepth));
+}
+
 // No component a panel stores sets more properties than this, even with
 // every nested object's properties counted.
 constexpr int kMaxPropertyRecords = 1024;
-// What a child record's component is charged to the memory budget in force,
-// the widget and what it holds (its surface is kept within the drawn
-// controls' own ceiling).
-constexpr int64_t kChildCost = int64_t(64) << 10;
+// What every component record, the root's and each child's, is charged to
+// the memory budget in force, whatever it makes: a new component's widget
+// and what it holds (its surface is kept within the drawn controls' own
+// ceiling), and the reader's own entries for it. A record that names a
+// component already made costs as much, so that no record is read for free.
+constexpr int64_t kRecordCost = int64_t(64) << 10;
 
 // The longest text a string property takes, far above what any real panel
 // stores: captions and hints a few KB; names (of components and fonts,
@@ -186,24 +195,49 @@ class TReader {
   void ApplyProperty(const std::string& path, void* object, const TPublishedClass& cls, QObject* component);
   void ReadPropertyValue(const TPublishedProperty& row, void* target);
   void ReadGraphicData(const TPublishedProperty& row, void* target);
+  Prefix BeginRecord(int depth);
   void ReadChildren(QWidget* parent, int depth);
   void ReadChild(QWidget* parent, int depth);
   void Name(QWidget* component, const TPublishedClass& cls, const QString& name);
+  void Own(QWidget* component);
+  void Renamed(QWidget* component, const QString& before);
   QWidget* Owned(const QString& name) const;
+  void Finished(QWidget* component, const TPublishedClass* cls);
+  QWidget* InWindow(const QString& window, const QString& component);
   void Resolve();
+
+  // Names are matched without regard to letter case.
+  static QString Key(const QString& name) { return name.toCaseFolded(); }
+  struct ReferenceKey {
+    TPropSetter set;
+    void* target;
+    bool operator==(const ReferenceKey&) const = default;
+  };
+  struct ReferenceHash {
+    size_t operator()(const ReferenceKey& k) const {
+      return std::hash<void*>()(k.target) ^ std::hash<void*>()(reinterpret_cast<void*>(k.set)) * 31;
+    }
+  };
 
   TStream& s_;
   int64_t start_, size_, used_ = 0;
   uint8_t buffer_[4096];
   int32_t pos_ = 0, end_ = 0;
   QWidget* root_ = nullptr;
-  std::vector<QWidget*> owned_;                                    // components the root owns
-  std::vector<std::pair<QWidget*, const TPublishedClass*>> read_;  // in the order their reading finished
+  // Every lookup by name or by property is a hash, so that records naming
+  // components again cost the same however many there are.
+  QHash<QString, QWidget*> owned_;                                 // components the root owns, by name
+  std::vector<std::pair<QWidget*, const TPublishedClass*>> read_;  // in the order their reading first finished
+  std::unordered_set<QWidget*> finished_;                          // those of read_
   std::vector<Reference> references_;
+  std::unordered_map<ReferenceKey, size_t, ReferenceHash> referenced_;  // index in references_
+  QHash<QString, QWidget*> windowed_;  // "window.component" of the open windows, made at the first use
+  bool windowsIndexed_ = false;
 };
 
+// depth: the lists and collections the value sits in.
 void TReader::SkipValue(TValueType t, int depth) {
-  if (depth > kMaxDepth) InvalidValue();
+  if ((t == vaList || t == vaCollection) && depth + 1 > kMaxDepth) NestedTooDeep("Lists are", depth + 1);
   switch (t) {
     case vaNull:
     case vaFalse:
@@ -261,10 +295,24 @@ TReader::Prefix TReader::ReadPrefix() {
   return p;
 }
 
-QWidget* TReader::Owned(const QString& name) const {
-  for (QWidget* w : owned_)
-    if (w->objectName().compare(name, Qt::CaseInsensitive) == 0) return w;
-  return nullptr;
+// The first component owned under a name is the one the name finds.
+void TReader::Own(QWidget* component) {
+  const QString key = Key(component->objectName());
+  if (!owned_.contains(key)) owned_.insert(key, component);
+}
+
+// A record may rename its component through its Name property.
+void TReader::Renamed(QWidget* component, const QString& before) {
+  if (const auto at = owned_.constFind(Key(before)); at != owned_.cend() && *at == component) owned_.erase(at);
+  Own(component);
+}
+
+QWidget* TReader::Owned(const QString& name) const { return owned_.value(Key(name)); }
+
+// A component read again keeps the place where its first reading finished:
+// it is loaded and shown once.
+void TReader::Finished(QWidget* component, const TPublishedClass* cls) {
+  if (finished_.insert(component).second) read_.push_back({component, cls});
 }
 
 // Naming a control whose caption is its old name (a new control: both empty)
@@ -284,9 +332,9 @@ QWidget* TReader::ReadRoot(QWidget* root) {
   const TPublishedClass* cls = PublishedClassOf(root);
   if (!cls) throw EClassNotFound(QString("Class ") + root->metaObject()->className() + " not found");
   for (QObject* o : root->children())
-    if (auto* w = qobject_cast<QWidget*>(o)) owned_.push_back(w);
+    if (auto* w = qobject_cast<QWidget*>(o)) Own(w);
 
-  ReadPrefix();
+  BeginRecord(0);
   Str();  // the stored class name: the component keeps its own class
   const QString stored = FromAnsi(Str());
   QString name = stored;
@@ -304,6 +352,7 @@ QWidget* TReader::ReadRoot(QWidget* root) {
   if (cls->hooks.beginLoading) cls->hooks.beginLoading(TargetOf(*cls, root, root));
   ReadProperties(root, *cls);
   ReadChildren(root, 0);
+  finished_.insert(root);
   read_.insert(read_.begin(), {root, cls});
   Resolve();
   for (auto [w, c] : read_) {
@@ -480,9 +529,11 @@ void TReader::ReadPropertyValue(const TPublishedProperty& row, void* target) {
       if (t == vaIdent) {
         // A property named again replaces what it named before.
         std::string name = Str();
-        for (Reference& r : references_)
-          if (r.set == row.set && r.target == target) return (void)(r.name = std::move(name));
-        references_.push_back({row.set, target, std::move(name)});
+        const auto [at, added] = referenced_.try_emplace({row.set, target}, references_.size());
+        if (added)
+          references_.push_back({row.set, target, std::move(name)});
+        else
+          references_[at->second].name = std::move(name);
         return;
       }
       if (t != vaNil) InvalidValue();
@@ -495,14 +546,25 @@ void TReader::ReadPropertyValue(const TPublishedProperty& row, void* target) {
   row.set(target, v);
 }
 
+// Every component record, the root's (depth 0) and each child's, begins
+// here: refused when it nests too deep, and charged to the budget before any
+// of it is read, whatever it turns out to make.
+TReader::Prefix TReader::BeginRecord(int depth) {
+  if (depth > kMaxDepth) {
+    const QString rootName = root_->objectName().isEmpty() ? QString(root_->metaObject()->className()) : root_->objectName();
+    NestedTooDeep(rootName + " has child records", depth);
+  }
+  TMemoryBudget::Charge(kRecordCost);
+  return ReadPrefix();
+}
+
 void TReader::ReadChildren(QWidget* parent, int depth) {
   while (Peek() != 0) ReadChild(parent, depth + 1);
   Byte();
 }
 
 void TReader::ReadChild(QWidget* parent, int depth) {
-  if (depth > kMaxDepth) InvalidValue();
-  const Prefix prefix = ReadPrefix();
+  const Prefix prefix = BeginRecord(depth);
   const std::string className = Str();
   const QString name = FromAnsi(Str());
   QWidget* child = nullptr;
@@ -518,15 +580,30 @@ void TReader::ReadChild(QWidget* parent, int depth) {
     if (!name.isEmpty() && !IsIdentifier(ToAnsi(name)))
       throw EComponentError("''" + name + "'' is not a valid component name");
     if (!name.isEmpty() && Owned(name)) throw EComponentError("A component named " + name + " already exists");
-    TMemoryBudget::Charge(kChildCost);
     child = cls->hooks.create(parent);
     Name(child, *cls, name);
-    owned_.push_back(child);
+    Own(child);
   }
   if (cls->hooks.beginLoading) cls->hooks.beginLoading(TargetOf(*cls, child, child));
+  const QString before = child->objectName();
   ReadProperties(child, *cls);
+  if (child->objectName() != before) Renamed(child, before);
   ReadChildren(child, depth);
-  read_.push_back({child, cls});
+  Finished(child, cls);
+}
+
+// The component of that name in the open window of that name; of several,
+// the last one found.
+QWidget* TReader::InWindow(const QString& window, const QString& component) {
+  if (!windowsIndexed_) {
+    windowsIndexed_ = true;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName().contains('.')) continue;  // a reference's window name holds no dot
+      for (QWidget* c : w->findChildren<QWidget*>())
+        windowed_.insert(Key(w->objectName()) + '.' + Key(c->objectName()), c);
+    }
+  }
+  return windowed_.value(Key(window) + '.' + Key(component));
 }
 
 // References by name: "Owner" is the root, another plain name one of the
@@ -539,10 +616,7 @@ void TReader::Resolve() {
     if (name.compare("Owner", Qt::CaseInsensitive) == 0) {
       v.Component = root_;
     } else if (const qsizetype dot = name.indexOf('.'); dot >= 0) {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName().compare(name.left(dot), Qt::CaseInsensitive) == 0)
-          for (QWidget* c : w->findChildren<QWidget*>())
-            if (c->objectName().compare(name.mid(dot + 1), Qt::CaseInsensitive) == 0) v.Component = c;
+      v.Component = InWindow(name.left(dot), name.mid(dot + 1));
     } else {
       v.Component = Owned(name);
     }

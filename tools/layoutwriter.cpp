@@ -6,10 +6,12 @@
 
 #include <QFile>
 #include <QWidget>
+#include <algorithm>
 #include <bzlib.h>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 #include <tuple>
 
 // ---- raw pieces -----------------------------------------------------------------
@@ -316,10 +318,17 @@ TLayoutPacker& TLayoutPacker::Add(const std::vector<uint8_t>& bytes) {
   return *this;
 }
 
-TLayoutPacker& TLayoutPacker::Repeat(uint8_t byte, int64_t count) {
-  const std::vector<uint8_t> chunk(size_t(std::min<int64_t>(count, 1 << 20)), byte);
-  for (int64_t left = count; left > 0; left -= int64_t(chunk.size()))
-    s_->Pump(chunk.data(), size_t(std::min<int64_t>(left, int64_t(chunk.size()))), BZ_RUN);
+TLayoutPacker& TLayoutPacker::Repeat(uint8_t byte, int64_t count) { return Repeat(std::vector<uint8_t>{byte}, count); }
+
+TLayoutPacker& TLayoutPacker::Repeat(const std::vector<uint8_t>& piece, int64_t count) {
+  if (piece.empty()) return *this;
+  // Packed a chunk of about 1 MB of whole pieces at a time.
+  const int64_t perChunk = std::clamp<int64_t>((1 << 20) / int64_t(piece.size()), 1, std::max<int64_t>(count, 1));
+  std::vector<uint8_t> chunk;
+  chunk.reserve(size_t(perChunk) * piece.size());
+  for (int64_t i = 0; i < perChunk; ++i) chunk.insert(chunk.end(), piece.begin(), piece.end());
+  for (int64_t left = count; left > 0; left -= perChunk)
+    s_->Pump(chunk.data(), size_t(std::min(left, perChunk)) * piece.size(), BZ_RUN);
   return *this;
 }
 
@@ -664,5 +673,43 @@ std::vector<THostileLayout> HostileLayouts() {
   }});
 
   out.push_back({"full-hd", [] { return CompressLayout(FullHdLayout()); }});
+
+  out.push_back({"inherited-children", [] { return InheritedChildren(1, 1000000).Packed(); }});
+  out.push_back({"inherited-children-80", [] { return InheritedChildren(1, 80000000 / 6).Packed(); }});
+  out.push_back({"repeated-references", [] { return InheritedChildren(2000, 33000000 / 9).Packed(); }});
+  out.push_back({"nested-children", [] { return NestedChildren(33); }});
   return out;
+}
+
+std::vector<uint8_t> TRepeatedLayout::Plain() const {
+  std::vector<uint8_t> bytes = head;
+  bytes.reserve(head.size() + size_t(count) * piece.size() + tail.size());
+  for (int64_t i = 0; i < count; ++i) Append(bytes, piece);
+  Append(bytes, tail);
+  return bytes;
+}
+
+std::vector<uint8_t> TRepeatedLayout::Packed() const { return TLayoutPacker().Add(head).Repeat(piece, count).Add(tail).Finish(); }
+
+TRepeatedLayout InheritedChildren(int children, int64_t records) {
+  TLayoutHeader h;
+  h.counts[1] = 1;
+  TStreamBuilder head;
+  head.bytes = h.Bytes();
+  head.Begin("TLabel", "Label1").End();
+  for (int i = 1; i <= children; ++i) head.Str("TFruitAlpha").Str("C" + std::to_string(i)).End().End();
+  TStreamBuilder piece;
+  piece.Byte(0xF1).Str("").Str("C" + std::to_string(children)).End().End();
+  return {head.bytes, piece.bytes, records, TStreamBuilder().End().bytes};
+}
+
+std::vector<uint8_t> NestedChildren(int depth) {
+  TLayoutHeader h;
+  h.counts[1] = 1;
+  TStreamBuilder b;
+  b.bytes = h.Bytes();
+  b.Begin("TLabel", "Label1").End();
+  for (int i = 1; i <= depth; ++i) b.Str("TFruitAlpha").Str("C" + std::to_string(i)).End();
+  for (int i = 0; i <= depth; ++i) b.End();  // each child's children, then the label's
+  return b.bytes;
 }

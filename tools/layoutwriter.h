@@ -115,12 +115,36 @@ std::vector<TOversizedLayout> OversizedLayouts();
 //     16 whose header claims every byte after it as its pixels;
 //   "oval-buttons": 80 oval push buttons of 8192 x 8192 with a frame width of
 //     14 in a window of 8192 x 8192, compressed;
-//   "full-hd": FullHdLayout(), compressed.
+//   "full-hd": FullHdLayout(), compressed;
+//   "inherited-children": InheritedChildren(1, a million), compressed;
+//   "inherited-children-80": the same with 80 MB of inherited records;
+//   "repeated-references": InheritedChildren(2000, 33 MB of records naming
+//     the last child), compressed;
+//   "nested-children": NestedChildren(33), plain.
 struct THostileLayout {
   const char* name;
   std::function<std::vector<uint8_t>()> stored;
 };
 std::vector<THostileLayout> HostileLayouts();
+
+// Plain layout bytes of a head, a piece repeated count times and a tail;
+// packed into a container as they are made, so that hundreds of MB need not
+// be held.
+struct TRepeatedLayout {
+  std::vector<uint8_t> head, piece;
+  int64_t count = 0;
+  std::vector<uint8_t> tail;
+  std::vector<uint8_t> Plain() const;
+  std::vector<uint8_t> Packed() const;
+};
+// A layout of one label whose record makes `children` display children (C1,
+// C2, ...) and then names the last of them again in `records` inherited
+// child records (the inherited flag, no class name, the name, no properties
+// and no children: 6 bytes each for C1, 9 for C2000).
+TRepeatedLayout InheritedChildren(int children, int64_t records);
+// A plain layout of one label whose record nests `depth` display children,
+// each inside the one before.
+std::vector<uint8_t> NestedChildren(int depth);
 
 // A full-HD panel as a real layout holds it, as plain layout bytes: a window
 // and a backdrop of 1920 x 1080, six lamped reels of 256 x 512 (exactly the
@@ -142,6 +166,7 @@ class TLayoutPacker {
   TLayoutPacker& operator=(const TLayoutPacker&) = delete;
   TLayoutPacker& Add(const std::vector<uint8_t>& bytes);
   TLayoutPacker& Repeat(uint8_t byte, int64_t count);
+  TLayoutPacker& Repeat(const std::vector<uint8_t>& piece, int64_t count);
   // The container; the packer takes no more bytes after it.
   std::vector<uint8_t> Finish();
 

@@ -254,6 +254,22 @@ TEST(ComponentStream, ErrorsCarryTheSystemTexts) {
       {"inherited child",
        [](TStreamBuilder& b) { b.Begin("TColorLamp", "L").End().Byte(0xF1).Str("TFruitAlpha").Str("Gone").End(); },
        "EReadError", "Ancestor for 'Gone' not found"},
+      // Nesting past the limit names the depth and the limit, for child
+      // records and for lists within a value.
+      {"33 nested child records",
+       [](TStreamBuilder& b) {
+         b.Begin("TColorLamp", "L").End();
+         for (int i = 0; i < 33; ++i) b.Str("TFruitAlpha").Str("").End();
+         for (int i = 0; i < 34; ++i) b.End();
+       },
+       "EReadError", "L has child records nested 33 deep, more than the limit of 32"},
+      {"33 nested lists",
+       [](TStreamBuilder& b) {
+         b.Begin("TColorLamp", "L").Prop("Foo");
+         for (int i = 0; i < 33; ++i) b.Byte(vaList);
+         for (int i = 0; i < 34; ++i) b.End();
+       },
+       "EReadError", "Error reading L.Foo: Lists are nested 33 deep, more than the limit of 32"},
       {"child name taken",
        [](TStreamBuilder& b) {
          b.Begin("TColorLamp", "L").End();
@@ -305,6 +321,13 @@ TEST(ComponentStream, ChildRecordsAndRegistration) {
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(TagOf(child), 4);
 
+  // Child records nest as deep as the limit.
+  TStreamBuilder nested;
+  nested.Begin("TColorLamp", "N").End();
+  for (int i = 0; i < 32; ++i) nested.Str("TFruitAlpha").Str("").End();
+  for (int i = 0; i < 33; ++i) nested.End();
+  EXPECT_EQ(ReadInto(nested.bytes, new TColorLamp(&parent)).message, "");
+
   // Each child made is charged to the memory budget in force: a stream of
   // millions of child records runs out of it, not of memory.
   TStreamBuilder many;
@@ -316,6 +339,39 @@ TEST(ComponentStream, ChildRecordsAndRegistration) {
   const Outcome o = ReadInto(many.bytes, new TColorLamp(&parent));
   EXPECT_EQ(o.message, "The layout needs more memory than its budget of 4 MB: it ran out at M, asking for 65536 bytes");
   EXPECT_EQ(budget.Used(), kLayoutMemoryBudget / 64);
+
+  // A child named again by inherited records (its name in any letter case)
+  // is read again, not made again, and each record is charged like any
+  // other: a million of them run out of the budget, not of memory.
+  struct Again {
+    const char* what;
+    int records;
+    const char* message;
+    int64_t used;  // records charged: the root, the child, those named again
+    int tag;       // the child's last Tag read
+  };
+  const Again cases[] = {
+      {"three records", 3, "", 5 * (int64_t(64) << 10), 2},
+      {"a million records", 1000000,
+       "The layout needs more memory than its budget of 4 MB: it ran out at R, asking for 65536 bytes",
+       kLayoutMemoryBudget / 64, 61},
+  };
+  for (const Again& c : cases) {
+    SCOPED_TRACE(c.what);
+    TStreamBuilder again;
+    again.Begin("TColorLamp", "R").End();
+    again.Str("TFruitAlpha").Str("A").End().End();
+    for (int i = 0; i < c.records; ++i) again.Byte(0xF1).Str("").Str("a").Prop("Tag").Int(i).End().End();
+    again.End();
+    TMemoryBudget charged(kLayoutMemoryBudget / 64, "layout");
+    charged.At("R");
+    auto* root = new TColorLamp(&parent);
+    EXPECT_EQ(ReadInto(again.bytes, root).message, c.message);
+    EXPECT_EQ(charged.Used(), c.used);
+    const auto made = root->findChildren<TFruitAlpha*>();
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(TagOf(made[0]), c.tag);
+  }
 }
 
 // The stored name is made unique among the windows' names, and a new control

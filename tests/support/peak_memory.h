@@ -8,9 +8,10 @@
 
 inline void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// A field of /proc/self/status given in kB, in bytes.
-inline int64_t ProcessStatusBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
+// A field of a process's status (/proc/PID/status; this process's by
+// default) given in kB, in bytes; 0 when there is none.
+inline int64_t ProcessStatusBytes(const char* field, const std::string& process = "self") {
+  std::ifstream status("/proc/" + process + "/status");
   for (std::string line; std::getline(status, line);)
     if (line.rfind(field, 0) == 0) return int64_t(std::stoll(line.substr(std::string(field).size()))) * 1024;
   return 0;
@@ -18,6 +19,8 @@ inline int64_t ProcessStatusBytes(const char* field) {
 
 // The most memory the process has held at once since the last reset, in bytes.
 inline int64_t PeakMemory() { return ProcessStatusBytes("VmHWM:"); }
+// The most memory another running process has held at once, in bytes.
+inline int64_t PeakMemoryOf(int64_t pid) { return ProcessStatusBytes("VmHWM:", std::to_string(pid)); }
 
 // Runs work and returns how far above the memory held before it the
 // process's resident memory rose.
