@@ -10,6 +10,7 @@
 #include "fonts.h"
 #include "mainform.h"
 #include "msgbox.h"
+#include "plaintext.h"
 #include "powerarc.h"
 #include "progress.h"
 #include "testhooks.h"
@@ -20,7 +21,10 @@
 TConfigForm* ConfigForm = nullptr;
 TDIPForm* DIPForm = nullptr;
 
-TKorvApplication::TKorvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TKorvApplication::TKorvApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Tool tips show the hints a layout stores: plain text, never markup.
+  installEventFilter(new TPlainToolTips(this));
+}
 
 bool TKorvApplication::notify(QObject* receiver, QEvent* event) {
   try {

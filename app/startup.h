@@ -11,7 +11,7 @@ inline const QString kApplicationTitle = QStringLiteral("KORV - QOR Tessil Emula
 
 // The application object. Every event runs inside the exception guard, so an
 // exception that escapes an event handler is shown in a message box with the
-// application title and the program goes on.
+// application title and the program goes on. Every tool tip is plain text.
 class TKorvApplication : public QApplication {
  public:
   TKorvApplication(int& argc, char** argv);
