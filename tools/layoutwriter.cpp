@@ -689,10 +689,10 @@ std::vector<THostileLayout> HostileLayouts() {
   })});
   out.push_back({"caption-tables", label([](TStreamBuilder& s) { s.Prop("Caption").String(NestedTables()).End().End(); })});
   out.push_back({"markup-texts", label([](TStreamBuilder& s) {
-    s.Prop("Caption").String(kMarkupText).Prop("Width").Int(200).Prop("Height").Int(60).End();
+    s.Prop("Caption").String(kMarkupText).Prop("Width").Int(200).Prop("Height").Int(100).End();
     // A display made by a child record keeps its stored hint: the program
     // gives its own only to the components it binds.
-    s.Str("TFruitAlpha").Str("Tip").Prop("Left").Int(0).Prop("Top").Int(30);
+    s.Str("TFruitAlpha").Str("Tip").Prop("Left").Int(0).Prop("Top").Int(60);
     s.Prop("Hint").String(kMarkupText).End().End();
     s.End();
   })});
