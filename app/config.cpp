@@ -10,9 +10,18 @@
 #include <QLabel>
 #include <algorithm>
 
+namespace {
+
+QCheckBox* Dil(QWidget* form, int i) { return form->findChild<QCheckBox*>(QStringLiteral("Dil%1").arg(i + 1)); }
+QLabel* DilLabel(QWidget* form, int i) { return form->findChild<QLabel*>(QStringLiteral("LblDil%1").arg(i + 1)); }
+
+}  // namespace
+
 TConfigForm::TConfigForm(TDIPForm* dipForm, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TConfigForm>()), dipForm_(dipForm) {
   ui_->setupUi(this);
+  // The labels come from the game file: shown as stored, never as markup.
+  for (int i = 0; i < 8; ++i) DilLabel(this, i)->setTextFormat(Qt::PlainText);
   connect(ui_->BtnOK, &QPushButton::clicked, this, Guarded([this](bool) { accept(); }));
   connect(ui_->BtnEditLabs, &QPushButton::clicked, this, Guarded([this](bool) { BtnEditLabsClick(); }));
 }
@@ -24,13 +33,6 @@ std::array<TCSpinEdit*, 5> TConfigForm::MeterEdits() const {
 }
 
 std::array<TCSpinEdit*, 4> TConfigForm::SwitchEdits() const { return {ui_->BDEdit, ui_->CDEdit, ui_->RKEdit, ui_->TUEdit}; }
-
-namespace {
-
-QCheckBox* Dil(QWidget* form, int i) { return form->findChild<QCheckBox*>(QStringLiteral("Dil%1").arg(i + 1)); }
-QLabel* DilLabel(QWidget* form, int i) { return form->findChild<QLabel*>(QStringLiteral("LblDil%1").arg(i + 1)); }
-
-}  // namespace
 
 void TConfigForm::Edit(TDipLabels labels) {
   Fill(labels);

@@ -10,6 +10,7 @@
 #include "fonts.h"
 #include "mainform.h"
 #include "msgbox.h"
+#include "plaintext.h"
 #include "powerarc.h"
 #include "progress.h"
 #include "testhooks.h"
@@ -22,7 +23,10 @@ TConfigForm* ConfigForm = nullptr;
 TDIPForm* DIPForm = nullptr;
 
 TKorvApplication::TKorvApplication(int& argc, char** argv)
-    : QApplication(argc, argv), keyRepeats_(std::make_unique<TKeyRepeats>()) {}
+    : QApplication(argc, argv), keyRepeats_(std::make_unique<TKeyRepeats>()) {
+  // Tool tips show the hints a layout stores: plain text, never markup.
+  installEventFilter(new TPlainToolTips(this));
+}
 
 TKorvApplication::~TKorvApplication() = default;
 

@@ -15,7 +15,8 @@ inline const QString kApplicationTitle = QStringLiteral("KORV - QOR Tessil Emula
 // The application object. Every event runs inside the exception guard, so an
 // exception that escapes an event handler is shown in a message box with the
 // application title and the program goes on. A held key is one press in
-// every window of the program (xkeyrepeat.h).
+// every window of the program (xkeyrepeat.h), and every tool tip is plain
+// text (plaintext.h).
 class TKorvApplication : public QApplication {
  public:
   TKorvApplication(int& argc, char** argv);

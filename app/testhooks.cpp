@@ -6,12 +6,17 @@
 #include "msgbox.h"
 #include "qor.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolTip>
 #include <ctime>
 
 namespace {
@@ -30,6 +35,17 @@ const char* IconName(TMsgIcon icon) {
     case TMsgIcon::None: break;
   }
   return "none";
+}
+
+// The characters a label shows: its text, or what its text shows as markup
+// when Qt takes it for rich text.
+QString ShownText(const QLabel* label) {
+  if (!label) return QStringLiteral("(none)");
+  const Qt::TextFormat format = label->textFormat();
+  if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(label->text()))) return label->text();
+  QTextDocument document;
+  document.setHtml(label->text());
+  return document.toPlainText();
 }
 
 // What the report collects while the program runs.
@@ -51,11 +67,8 @@ class TTestRun : public QObject {
                     .arg(w->windowTitle());
     }
     lines_ << QStringLiteral("title \"%1\"").arg(ApplicationTitle());
-    if (!reportFile_.isEmpty()) {
-      SetMessageBoxHook([this](const TMessageBoxRequest& r) {
-        lines_ << QStringLiteral("message \"%1\" \"%2\" %3").arg(r.caption, r.text, QString::fromLatin1(IconName(r.icon)));
-      });
-    }
+    texts_ = !qEnvironmentVariableIsEmpty("KORV_TEST_TEXTS");
+    if (!reportFile_.isEmpty()) HookMessages();
     if (MainForm) MainForm->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { WriteReport(); });
   }
@@ -94,6 +107,7 @@ class TTestRun : public QObject {
     if (quitMs_ >= 0) {
       QTimer::singleShot(quitMs_, this, [this] {
         if (!MainForm) return;
+        if (texts_) ReportShownTexts();
         if (!gameFile_.isEmpty()) {
           const QImage now = ShownPanel();
           lines_ << QStringLiteral("panel_changed %1").arg(now != panelAtLoad_ ? 1 : 0);
@@ -101,6 +115,41 @@ class TTestRun : public QObject {
         }
         MainForm->close();
       });
+    }
+  }
+
+  void HookMessages() {
+    SetMessageBoxHook([this](const TMessageBoxRequest& r) {
+      lines_ << QStringLiteral("message \"%1\" \"%2\" %3").arg(r.caption, r.text, QString::fromLatin1(IconName(r.icon)));
+      if (!texts_) return;
+      // The real box, closed as soon as it is up.
+      QTimer::singleShot(0, this, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        lines_ << QStringLiteral("message_shown \"%1\"")
+                      .arg(box ? ShownText(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) : QStringLiteral("(none)"));
+        if (box) box->accept();
+      });
+      SetMessageBoxHook({});
+      MessageBox(r.text, r.caption, r.icon);
+      HookMessages();
+    });
+  }
+
+  // The labels of the panel, and the tool tip each component of it shows
+  // when hovered.
+  void ReportShownTexts() {
+    for (QWidget* w : MainForm->FruitWorkspace()->findChildren<QWidget*>()) {
+      if (auto* label = qobject_cast<QLabel*>(w))
+        lines_ << QStringLiteral("shown label %1 \"%2\"").arg(w->objectName(), ShownText(label));
+      if (w->toolTip().isEmpty()) continue;
+      const QPoint at = w->rect().center();
+      QHelpEvent hover(QEvent::ToolTip, at, w->mapToGlobal(at));
+      QApplication::sendEvent(w, &hover);
+      QLabel* tip = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible()) tip = qobject_cast<QLabel*>(top);
+      lines_ << QStringLiteral("shown tip %1 \"%2\"").arg(w->objectName(), ShownText(tip));
+      QToolTip::hideText();
     }
   }
 
@@ -126,6 +175,7 @@ class TTestRun : public QObject {
   QString reportFile_, gameFile_;
   int64_t t0_ = 0, shownNs_ = 0, runningNs_ = 0;
   int quitMs_ = -1;
+  bool texts_ = false;
   uint32_t startPc_ = 0, stackAtLoad_ = 0;
   QImage panelAtLoad_;
   QStringList lines_;
@@ -135,7 +185,8 @@ class TTestRun : public QObject {
 
 void InstallTestHooks(const std::vector<QWidget*>& windows) {
   if (qEnvironmentVariableIsEmpty("KORV_TEST_REPORT") && qEnvironmentVariableIsEmpty("KORV_TEST_GAME") &&
-      qEnvironmentVariableIsEmpty("KORV_TEST_QUIT_MS") && qEnvironmentVariableIsEmpty("KORV_TEST_READY"))
+      qEnvironmentVariableIsEmpty("KORV_TEST_QUIT_MS") && qEnvironmentVariableIsEmpty("KORV_TEST_READY") &&
+      qEnvironmentVariableIsEmpty("KORV_TEST_TEXTS"))
     return;
   new TTestRun(windows, qApp);
 }

@@ -13,6 +13,13 @@
 //                           acts on the running program from outside
 //   KORV_TEST_QUIT_MS=n     close the main window n ms after the start (after
 //                           the load, when a game is given), as its close box does
+//   KORV_TEST_TEXTS=1       also report the texts as they are shown to the eye:
+//                           every message box is shown for real and closed
+//                           at once ("message_shown" and its text), and when
+//                           the main window is closed each label on the panel
+//                           ("shown label NAME" and its text) and each tool
+//                           tip of a panel component, hovered in turn
+//                           ("shown tip NAME" and its text)
 //   KORV_TEST_T0=ns         the process start, in ns of the realtime clock
 //                           (date +%s%N); the report then gives the times from
 //                           it to the main window shown and to the game running

@@ -56,6 +56,9 @@ void MessageBox(const QString& text, const QString& caption, TMsgIcon icon) {
     return;
   }
   QMessageBox box(QtIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
+  // Messages quote names and texts read from files: shown as they are, never
+  // as markup (plaintext.h). The program's own messages hold none.
+  box.setTextFormat(Qt::PlainText);
   // Above every window, the I/O monitor (which stays on top) included.
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();

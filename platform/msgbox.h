@@ -19,6 +19,7 @@ struct TMessageBoxRequest {
 using TMessageBoxHook = std::function<void(const TMessageBoxRequest&)>;
 
 // Shows a modal message box with an OK button and returns once it is closed.
+// The text is plain text: whatever it quotes is shown as it is.
 void MessageBox(const QString& text, const QString& caption, TMsgIcon icon = TMsgIcon::None);
 
 // Replaces the message box (an empty hook restores the real one); returns the

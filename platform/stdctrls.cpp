@@ -2,7 +2,10 @@
 
 #include <QPainter>
 
-TLabel::TLabel(QWidget* parent) : TTaggedControl(parent) { MarkWindowless(this); }
+TLabel::TLabel(QWidget* parent) : TTaggedControl(parent) {
+  MarkWindowless(this);
+  setTextFormat(Qt::PlainText);  // a caption is shown as stored (plaintext.h)
+}
 
 TCheckBox::TCheckBox(QWidget* parent) : TTaggedControl(parent) {}
 

@@ -1,6 +1,6 @@
 // The class library's plain controls that a layout may hold beside the panel
-// components: a caption label, a check box (a switch on the panel) and a
-// picture. The label and the picture are windowless, the check box is
+// components: a caption label (its caption plain text, never markup), a check
+// box (a switch on the panel) and a picture. The label and the picture are windowless, the check box is
 // windowed, which decides where a parent visits them (ChildControls).
 #pragma once
 

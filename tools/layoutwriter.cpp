@@ -600,6 +600,12 @@ std::vector<uint8_t> FullHdLayout() {
   return WriteLayout(l);
 }
 
+std::string NestedTables() {
+  std::string caption;
+  while (caption.size() + 16 <= 4096) caption += "<table><tr><td>";
+  return caption + "x";
+}
+
 std::vector<THostileLayout> HostileLayouts() {
   std::vector<THostileLayout> out;
 
@@ -678,6 +684,34 @@ std::vector<THostileLayout> HostileLayouts() {
   out.push_back({"inherited-children-80", [] { return InheritedChildren(1, 80000000 / 6).Packed(); }});
   out.push_back({"repeated-references", [] { return InheritedChildren(2000, 33000000 / 9).Packed(); }});
   out.push_back({"nested-children", [] { return NestedChildren(33); }});
+  // Texts that look like markup, in one label (a plain layout).
+  auto label = [](std::function<void(TStreamBuilder&)> rest) {
+    return [rest] {
+      TLayoutHeader h;
+      h.counts[1] = 1;
+      TStreamBuilder s;
+      s.Begin("TLabel", "Label1").Prop("Left").Int(10).Prop("Top").Int(10);
+      rest(s);
+      std::vector<uint8_t> bytes = h.Bytes();
+      Append(bytes, s.bytes);
+      return bytes;
+    };
+  };
+  out.push_back({"caption-image", label([](TStreamBuilder& s) {
+    s.Prop("Caption").String("<img src=\"/dev/zero\">").End().End();
+  })});
+  out.push_back({"caption-tables", label([](TStreamBuilder& s) { s.Prop("Caption").String(NestedTables()).End().End(); })});
+  out.push_back({"markup-texts", label([](TStreamBuilder& s) {
+    s.Prop("Caption").String(kMarkupText).Prop("Width").Int(200).Prop("Height").Int(100).End();
+    // A display made by a child record keeps its stored hint: the program
+    // gives its own only to the components it binds.
+    s.Str("TFruitAlpha").Str("Tip").Prop("Left").Int(0).Prop("Top").Int(60);
+    s.Prop("Hint").String(kMarkupText).End().End();
+    s.End();
+  })});
+  out.push_back({"markup-property", label([](TStreamBuilder& s) {
+    s.Prop(kMarkupProperty).String("HOLD").End().End();
+  })});
   return out;
 }
 

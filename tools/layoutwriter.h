@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -103,8 +104,8 @@ struct TOversizedLayout {
 };
 std::vector<TOversizedLayout> OversizedLayouts();
 
-// Layouts that cost far more than they hold, or a real panel that once was
-// refused, each made only when asked, as stored (a container, or plain
+// Layouts that cost far more than they hold, whose texts look like markup,
+// or a real panel that once was refused, each made only when asked, as stored (a container, or plain
 // layout bytes) before scrambling:
 //   "caption-label", "caption-lamp", "caption-button": a label, a colour lamp
 //     or a push button whose caption is 60 MiB of one letter, compressed;
@@ -121,6 +122,18 @@ std::vector<TOversizedLayout> OversizedLayouts();
 //   "repeated-references": InheritedChildren(2000, 33 MB of records naming
 //     the last child), compressed;
 //   "nested-children": NestedChildren(33), plain.
+//   "caption-image": a label whose caption is a picture tag naming /dev/zero;
+//   "caption-tables": a label whose caption is NestedTables();
+//   "markup-texts": a label whose caption, and the hint of its child (a
+//     display named "Tip"), are kMarkupText;
+//   "markup-property": a label with a property named kMarkupProperty, which
+//     no class has.
+// The last four are plain layouts.
+// Texts that look like markup: a caption or hint, a property name, and 4,096
+// bytes of tables nested 273 deep.
+inline constexpr char kMarkupText[] = "<b>HOLD</b> 1";
+inline constexpr char kMarkupProperty[] = "<b>Caption</b>";
+std::string NestedTables();
 struct THostileLayout {
   const char* name;
   std::function<std::vector<uint8_t>()> stored;

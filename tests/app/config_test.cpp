@@ -100,6 +100,11 @@ TEST_F(ConfigTest, FillsFromTheSettings) {
   EXPECT_EQ(Find<QLabel>("LblDil2")->text(), "FREE PLAY");
   EXPECT_EQ(Find<QLabel>("LblDil8")->text(), "8");
   EXPECT_EQ(config.windowTitle(), "Configuration");
+  // A label of the game file is shown as stored, never as markup.
+  labels[3] = "<b>HOLD</b>";
+  config.Fill(labels);
+  EXPECT_EQ(Find<QLabel>("LblDil4")->text(), "<b>HOLD</b>");
+  EXPECT_EQ(Find<QLabel>("LblDil4")->textFormat(), Qt::PlainText);
 }
 
 // Closing by the close box keeps every edit, as OK does.

@@ -14,10 +14,14 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <map>
 
 struct TProgramRun {
   bool finished = false;
+  bool overMemory = false;  // ended for going over the memory limit given
+  int64_t peakBytes = 0;    // the most resident memory seen (with a limit given)
   int exitCode = -1;
   QStringList report;  // the lines of the test report
   QString output;      // standard output
@@ -46,12 +50,43 @@ inline QProcessEnvironment ProgramEnvironment(const QString& platform, const QSt
   return e;
 }
 
+// The resident memory of a process and all its descendants (a program under
+// xvfb-run is the script's grandchild).
+inline std::vector<qint64> ChildProcesses(qint64 pid) {
+  std::vector<qint64> out;
+  QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+  if (children.open(QIODevice::ReadOnly))
+    for (const QByteArray& child : children.readAll().split(' '))
+      if (!child.trimmed().isEmpty()) out.push_back(child.trimmed().toLongLong());
+  return out;
+}
+
+inline int64_t TreeResidentBytes(qint64 pid) {
+  int64_t bytes = 0;
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (status.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmRSS:")) bytes = line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+  for (qint64 child : ChildProcesses(pid)) bytes += TreeResidentBytes(child);
+  return bytes;
+}
+
+// Ends a process started here and every process it started in turn.
+inline void KillTree(qint64 pid) {
+  ::kill(pid_t(pid), SIGSTOP);  // starts no more while its children are ended
+  for (qint64 child : ChildProcesses(pid)) KillTree(child);
+  ::kill(pid_t(pid), SIGKILL);
+}
+
 inline bool XvfbAvailable() { return !QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty(); }
 
 // Runs korv until it quits (at most timeoutMs) on "offscreen" or "xcb" (under
-// xvfb-run -a), in workDir, with the extra environment given.
+// xvfb-run -a), in workDir, with the extra environment given. With a memory
+// limit, the program is watched and ended once it (with the X server, under
+// xvfb-run) holds more than that.
 inline TProgramRun RunProgram(const QString& platform, const QString& workDir,
-                              const std::map<QString, QString>& env, int timeoutMs = 60000) {
+                              const std::map<QString, QString>& env, int timeoutMs = 60000,
+                              int64_t memoryLimit = 0) {
   TProgramRun run;
   const QString report = workDir + QStringLiteral("/report.txt");
   QFile::remove(report);
@@ -69,9 +104,22 @@ inline TProgramRun RunProgram(const QString& platform, const QString& workDir,
     p.start(QStringLiteral(KORV_PROGRAM), {});
   }
   if (!p.waitForStarted(10000)) return run;
-  run.finished = p.waitForFinished(timeoutMs);
+  if (memoryLimit > 0) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!run.finished && waited.elapsed() < timeoutMs) {
+      run.peakBytes = std::max(run.peakBytes, TreeResidentBytes(p.processId()));
+      if (run.peakBytes > memoryLimit) {
+        run.overMemory = true;
+        break;
+      }
+      run.finished = p.waitForFinished(20);
+    }
+  } else {
+    run.finished = p.waitForFinished(timeoutMs);
+  }
   if (!run.finished) {
-    p.kill();
+    KillTree(p.processId());
     p.waitForFinished(5000);
   }
   run.exitCode = p.exitCode();
