@@ -52,12 +52,16 @@ class TTestRun : public QObject {
     }
     lines_ << QStringLiteral("title \"%1\"").arg(ApplicationTitle());
     if (!reportFile_.isEmpty()) {
-      SetMessageBoxHook([this](const TMessageBoxRequest& r) {
+      const bool wait = !qEnvironmentVariableIsEmpty("KORV_TEST_MESSAGES_WAIT");
+      SetMessageBoxHook([this, wait](const TMessageBoxRequest& r) {
         lines_ << QStringLiteral("message \"%1\" \"%2\" %3").arg(r.caption, r.text, QString::fromLatin1(IconName(r.icon)));
+        if (!wait) return;
+        WriteReport(false);
+        ShowRealMessageBox(r);
       });
     }
     if (MainForm) MainForm->installEventFilter(this);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { WriteReport(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { WriteReport(true); });
   }
 
  protected:
@@ -111,12 +115,15 @@ class TTestRun : public QObject {
     return panel->grab(panel->visibleRegion().boundingRect()).toImage();
   }
 
-  void WriteReport() {
+  // The report at the end (atExit), or as far as it goes.
+  void WriteReport(bool atExit) {
     if (reportFile_.isEmpty()) return;
-    if (t0_ != 0 && shownNs_ != 0) lines_ << QStringLiteral("shown_ms %1").arg(double(shownNs_ - t0_) / 1e6, 0, 'f', 1);
-    if (t0_ != 0 && runningNs_ != 0)
-      lines_ << QStringLiteral("running_ms %1").arg(double(runningNs_ - t0_) / 1e6, 0, 'f', 1);
-    lines_ << QStringLiteral("exit");
+    if (atExit) {
+      if (t0_ != 0 && shownNs_ != 0) lines_ << QStringLiteral("shown_ms %1").arg(double(shownNs_ - t0_) / 1e6, 0, 'f', 1);
+      if (t0_ != 0 && runningNs_ != 0)
+        lines_ << QStringLiteral("running_ms %1").arg(double(runningNs_ - t0_) / 1e6, 0, 'f', 1);
+      lines_ << QStringLiteral("exit");
+    }
     QFile file(reportFile_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     QTextStream out(&file);

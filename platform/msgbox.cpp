@@ -55,7 +55,11 @@ void MessageBox(const QString& text, const QString& caption, TMsgIcon icon) {
     Hook()({text, caption, icon});
     return;
   }
-  QMessageBox box(QtIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
+  ShowRealMessageBox({text, caption, icon});
+}
+
+void ShowRealMessageBox(const TMessageBoxRequest& request) {
+  QMessageBox box(QtIcon(request.icon), request.caption, request.text, QMessageBox::Ok, QApplication::activeWindow());
   // Above every window, the I/O monitor (which stays on top) included.
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
