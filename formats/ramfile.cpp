@@ -6,8 +6,8 @@
 
 #include <QDir>
 #include <algorithm>
-#include <memory>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "exceptions.h"
