@@ -64,7 +64,9 @@ void TMainForm::OpenGame(const QString& fileName) {
   if (RefuseSecondGame()) return;
   const QFileInfo game(fileName);
   // The game's files are written at exit by the one copy that has it open:
-  // its game file, and its RAM file, which another game file may share.
+  // its game file, and its RAM file, which another game file may share. Both
+  // are held before anything of the game is read, so what the load reads is
+  // what no other copy writes.
   const QString ramFile = RamFileName(game.absoluteFilePath());
   if (const TGameLock lock = LockGameFile(game.absoluteFilePath(), ramFile); lock != TGameLock::Taken) {
     const QString busy = lock == TGameLock::GameElsewhere ? game.absoluteFilePath() : LookupFileName(ramFile);
@@ -82,18 +84,33 @@ void TMainForm::OpenGame(const QString& fileName) {
     ProgressForm->SetCurrent(0);
   }
   GameFileName = game.absoluteFilePath();
-  struct THide {
-    ~THide() {
-      if (ProgressForm) ProgressForm->hide();
-    }
-  } hideProgress;
+  // However the load ends, the progress window goes, and this copy lets go of
+  // what it will not write at exit: a game file it did not read as one, and a
+  // RAM file it did not read (the load ended before the RAM: no program ROM,
+  // a missing one, a step that failed).
+  bool ramRead = false;
+  const auto endLoad = [&ramRead] {
+    if (!GameFileLoaded)
+      UnlockGameFile();
+    else if (!ramRead)
+      UnlockRamFile();
+    if (ProgressForm) ProgressForm->hide();
+  };
+  struct TAtEnd {
+    const decltype(endLoad)& end;
+    ~TAtEnd() { end(); }
+  } atEnd{endLoad};
 
   TGameFileNames names;
-  if (!LoadGameFile(GameFileName, names)) {
-    // Nothing of it is written at exit: a second copy is told why it cannot
-    // be opened, not that it is open here.
-    UnlockGameFile();
-    return;
+  {
+    // A refused file is let go before its message is shown: a second copy
+    // that opens it meanwhile is told why it cannot be opened, not that it is
+    // open here.
+    const TMessageBoxHold refusal;
+    if (!LoadGameFile(GameFileName, names)) {
+      endLoad();
+      return;
+    }
   }
   const QString &prog1 = names.Prog1, &prog2 = names.Prog2, &sound = names.Sound, &layout = names.Layout;
 
@@ -143,14 +160,20 @@ void TMainForm::OpenGame(const QString& fileName) {
       const QString& name;
       const char* message;
     } keys[] = {{prog1, "Invalid Program ROM (1) Name"}, {prog2, "Invalid Program ROM (2) Name"}};
-    for (const auto& key : keys) {
-      if (key.name.isEmpty()) continue;
-      if (FileExists(key.name)) {
-        roms << key.name;
-      } else {
-        MessageBox(QString::fromLatin1(key.message), kFilenameProblem, TMsgIcon::Error);
-        failed = true;
+    {
+      // No program ROM read, no RAM read: the RAM file is let go before the
+      // message, so a copy on a game file that shares it can open that one.
+      const TMessageBoxHold missing;
+      for (const auto& key : keys) {
+        if (key.name.isEmpty()) continue;
+        if (FileExists(key.name)) {
+          roms << key.name;
+        } else {
+          MessageBox(QString::fromLatin1(key.message), kFilenameProblem, TMsgIcon::Error);
+          failed = true;
+        }
       }
+      if (failed) UnlockRamFile();
     }
     if (!failed) {
       std::sort(roms.begin(), roms.end(),
@@ -160,7 +183,8 @@ void TMainForm::OpenGame(const QString& fileName) {
     }
   }
 
-  LoadRAMFile(GameFileName);
+  // Read through the lock taken at the start, where one is held.
+  ramRead = LoadRAMFile(GameFileName, HeldRamFile());
 
   if (ProgressForm) ProgressForm->hide();
   if (!prog1.isEmpty() || !prog2.isEmpty()) {

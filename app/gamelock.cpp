@@ -16,30 +16,68 @@ struct THeldLock {
   int fd = -1;
   dev_t device = 0;
   ino_t inode = 0;
+  QByteArray name;    // the name it was locked under
+  bool made = false;  // made empty by this copy, to be held
 };
 
 // The game file's lock and the RAM file's.
 THeldLock heldGame, heldRam;
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the file still stands under the name it was locked under.
+bool StillNamed(const QByteArray& name, const struct stat& file) {
+  struct stat named{};
+  return ::stat(name.constData(), &named) == 0 && SameFile(named, file);
+}
+
 void Release(THeldLock& lock) {
-  if (lock.fd >= 0) ::close(lock.fd);
+  if (lock.fd >= 0) {
+    // An empty file this copy made to hold is not left behind. It is still
+    // held, so nothing of this program writes it meanwhile; one that the
+    // exit has replaced by the saved RAM no longer stands under the name.
+    struct stat file{};
+    if (lock.made && ::fstat(lock.fd, &file) == 0 && file.st_size == 0 && StillNamed(lock.name, file))
+      ::unlink(lock.name.constData());
+    ::close(lock.fd);
+  }
   lock = {};
+}
+
+// Opens the file at name as it stands, for writing where it can be (nothing
+// is changed on disk: neither created nor cut), else for reading; -1 with
+// errno set when it cannot be opened.
+int OpenToLock(const QByteArray& name) {
+  constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  const int fd = ::open(name.constData(), O_RDWR | kFlags);
+  if (fd >= 0 || errno == ENOENT) return fd;
+  return ::open(name.constData(), O_RDONLY | kFlags);
 }
 
 enum class TTake { Locked, NoLock, Elsewhere };
 
-// Locks the file at path into lock. A file this copy holds already (under
-// any of the locks in mine) shares that lock: locks of one process on two
-// descriptors of a file would shut each other out.
-TTake Take(const QString& path, THeldLock& lock, std::initializer_list<const THeldLock*> mine) {
+// Locks the file at path into lock; with make, a file that does not exist is
+// made empty and locked. A file this copy holds already (under any of the
+// locks in mine) shares that lock: locks of one process on two descriptors of
+// a file would shut each other out.
+TTake Take(const QString& path, bool make, THeldLock& lock, std::initializer_list<const THeldLock*> mine) {
   const QByteArray name = LookupFileName(path).toLocal8Bit();
   // A copy that saves puts a new file in place of the old before it lets go
-  // of the old one's lock: a lock that lands on a file no longer under the
-  // name is taken again on the new one.
+  // of the old one's lock, and a copy that lets go of an empty file it made
+  // removes it first: a lock that lands on a file no longer under the name is
+  // taken again on what stands there now.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return TTake::NoLock;
     struct stat file{};
+    // Only a regular file is opened: opening a pipe or a device may act on it.
+    if (::stat(name.constData(), &file) == 0 && !S_ISREG(file.st_mode)) return TTake::NoLock;
+    bool made = false;
+    int fd = OpenToLock(name);
+    if (fd < 0 && errno == ENOENT && make) {
+      fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      if (fd < 0 && errno == EEXIST) continue;  // made by another copy meanwhile
+      made = fd >= 0;
+    }
+    if (fd < 0) return TTake::NoLock;
     if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
       ::close(fd);
       return TTake::NoLock;
@@ -49,7 +87,7 @@ TTake Take(const QString& path, THeldLock& lock, std::initializer_list<const THe
         ::close(fd);
         const int shared = ::fcntl(held->fd, F_DUPFD_CLOEXEC, 0);
         if (shared < 0) return TTake::NoLock;
-        lock = {shared, file.st_dev, file.st_ino};
+        lock = {shared, file.st_dev, file.st_ino, name, false};
         return TTake::Locked;
       }
     }
@@ -57,13 +95,15 @@ TTake Take(const QString& path, THeldLock& lock, std::initializer_list<const THe
     while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (locked != 0) {
+      // Another holder, or none to be had here (EBADF, ENOLCK, EOPNOTSUPP):
+      // a file made for nothing is a fresh RAM file all the same, and one
+      // that another copy has locked is that copy's.
       const bool elsewhere = errno == EWOULDBLOCK;
       ::close(fd);
       return elsewhere ? TTake::Elsewhere : TTake::NoLock;
     }
-    struct stat named{};
-    if (::stat(name.constData(), &named) == 0 && named.st_dev == file.st_dev && named.st_ino == file.st_ino) {
-      lock = {fd, file.st_dev, file.st_ino};
+    if (StillNamed(name, file)) {
+      lock = {fd, file.st_dev, file.st_ino, name, made};
       return TTake::Locked;
     }
     ::close(fd);
@@ -75,8 +115,8 @@ TTake Take(const QString& path, THeldLock& lock, std::initializer_list<const THe
 
 TGameLock LockGameFile(const QString& gamePath, const QString& ramPath) {
   THeldLock game, ram;
-  if (Take(gamePath, game, {&heldGame, &heldRam}) == TTake::Elsewhere) return TGameLock::GameElsewhere;
-  if (Take(ramPath, ram, {&heldGame, &heldRam, &game}) == TTake::Elsewhere) {
+  if (Take(gamePath, false, game, {&heldGame, &heldRam}) == TTake::Elsewhere) return TGameLock::GameElsewhere;
+  if (Take(ramPath, true, ram, {&heldGame, &heldRam, &game}) == TTake::Elsewhere) {
     Release(game);
     return TGameLock::RamElsewhere;
   }
@@ -87,7 +127,11 @@ TGameLock LockGameFile(const QString& gamePath, const QString& ramPath) {
   return TGameLock::Taken;
 }
 
+int HeldRamFile() { return heldRam.fd; }
+
+void UnlockRamFile() { Release(heldRam); }
+
 void UnlockGameFile() {
-  Release(heldGame);
   Release(heldRam);
+  Release(heldGame);
 }

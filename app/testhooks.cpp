@@ -68,9 +68,10 @@ class TTestRun : public QObject {
     }
     lines_ << QStringLiteral("title \"%1\"").arg(ApplicationTitle());
     texts_ = !qEnvironmentVariableIsEmpty("KORV_TEST_TEXTS");
+    wait_ = !qEnvironmentVariableIsEmpty("KORV_TEST_MESSAGES_WAIT");
     if (!reportFile_.isEmpty()) HookMessages();
     if (MainForm) MainForm->installEventFilter(this);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { WriteReport(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { WriteReport(true); });
   }
 
  protected:
@@ -121,6 +122,12 @@ class TTestRun : public QObject {
   void HookMessages() {
     SetMessageBoxHook([this](const TMessageBoxRequest& r) {
       lines_ << QStringLiteral("message \"%1\" \"%2\" %3").arg(r.caption, r.text, QString::fromLatin1(IconName(r.icon)));
+      if (wait_) {
+        // The report so far, then the real box, which waits for its OK.
+        WriteReport(false);
+        ShowRealMessageBox(r);
+        return;
+      }
       if (!texts_) return;
       // The real box, closed as soon as it is up.
       QTimer::singleShot(0, this, [this] {
@@ -129,9 +136,7 @@ class TTestRun : public QObject {
                       .arg(box ? ShownText(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) : QStringLiteral("(none)"));
         if (box) box->accept();
       });
-      SetMessageBoxHook({});
-      MessageBox(r.text, r.caption, r.icon);
-      HookMessages();
+      ShowRealMessageBox(r);
     });
   }
 
@@ -160,12 +165,15 @@ class TTestRun : public QObject {
     return panel->grab(panel->visibleRegion().boundingRect()).toImage();
   }
 
-  void WriteReport() {
+  // The report at the end (atExit), or as far as it goes.
+  void WriteReport(bool atExit) {
     if (reportFile_.isEmpty()) return;
-    if (t0_ != 0 && shownNs_ != 0) lines_ << QStringLiteral("shown_ms %1").arg(double(shownNs_ - t0_) / 1e6, 0, 'f', 1);
-    if (t0_ != 0 && runningNs_ != 0)
-      lines_ << QStringLiteral("running_ms %1").arg(double(runningNs_ - t0_) / 1e6, 0, 'f', 1);
-    lines_ << QStringLiteral("exit");
+    if (atExit) {
+      if (t0_ != 0 && shownNs_ != 0) lines_ << QStringLiteral("shown_ms %1").arg(double(shownNs_ - t0_) / 1e6, 0, 'f', 1);
+      if (t0_ != 0 && runningNs_ != 0)
+        lines_ << QStringLiteral("running_ms %1").arg(double(runningNs_ - t0_) / 1e6, 0, 'f', 1);
+      lines_ << QStringLiteral("exit");
+    }
     QFile file(reportFile_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     QTextStream out(&file);
@@ -176,6 +184,7 @@ class TTestRun : public QObject {
   int64_t t0_ = 0, shownNs_ = 0, runningNs_ = 0;
   int quitMs_ = -1;
   bool texts_ = false;
+  bool wait_ = false;
   uint32_t startPc_ = 0, stackAtLoad_ = 0;
   QImage panelAtLoad_;
   QStringList lines_;

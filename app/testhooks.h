@@ -6,6 +6,10 @@
 //                           the windows, every message box (shown nowhere,
 //                           so nothing waits for a click), the load's outcome
 //                           and the times below
+//   KORV_TEST_MESSAGES_WAIT=1  with the report: each message box is also
+//                           shown, and waits for its OK (or for the end
+//                           signal), the report written as far as it goes
+//                           first, so a test sees the message while it waits
 //   KORV_TEST_GAME=file     open this game file once the main window is shown,
 //                           through the same load as the open dialog
 //   KORV_TEST_READY=file    create file once the main window is shown (and

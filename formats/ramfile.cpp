@@ -7,6 +7,7 @@
 #include <QDir>
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "exceptions.h"
@@ -47,25 +48,28 @@ void ShowRamProblem(const QString& text) { MessageBox(text, ApplicationTitle(), 
 
 }  // namespace
 
-void LoadRAMFile(const QString& gameFileName) {
+bool LoadRAMFile(const QString& gameFileName, int heldFile) {
   const QString name = RamFileName(gameFileName);
-  if (!RamImage) return;
-  if (!FileExists(name)) {
+  if (!RamImage) return false;
+  if (heldFile < 0 && !FileExists(name)) {
     // Nothing there is no error: a game run for the first time has no RAM
     // file yet. Anything else there is named, since the exit cannot save to it.
     if (const QString problem = NoFileAt(name); !problem.isEmpty()) ShowRamProblem(problem);
-    return;
+    return false;
   }
   try {
-    TFileStream file(name, TFileStream::fmOpenRead);
+    std::unique_ptr<TFileStream> file = heldFile >= 0 ? std::make_unique<TFileStream>(heldFile, name)
+                                                      : std::make_unique<TFileStream>(name, TFileStream::fmOpenRead);
     // Read whole before RAM is touched, so a failed read changes nothing.
-    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<int64_t>(file.Size(), kRamImageSize)));
-    file.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<int64_t>(file->Size(), kRamImageSize)));
+    file->ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
     std::copy(bytes.begin(), bytes.end(), RamImage);
     ramFileRead = name;
+    return true;
   } catch (const Exception& e) {
     ShowFileError(e);
   }
+  return false;
 }
 
 void SaveRAMFile(const QString& gameFileName) {
@@ -76,9 +80,10 @@ void SaveRAMFile(const QString& gameFileName) {
   // still: RamImage does not, so it is left as it is. Either way the RAM of
   // this run is lost, and the user is told.
   QString problem = NoFileAt(name);
-  // Where no RAM file stood at the load, none was locked: another copy on a
-  // game file that shares the name may have written one since. The name is
-  // claimed only while it is still free, so what the other copy wrote stays.
+  // A RAM file the load did not read (none stood there, and none could be
+  // made and held: read-only media) was not held: another copy on a game file
+  // that shares the name may have written one since. The name is claimed
+  // only while it is still free, so what the other copy wrote stays.
   const QByteArray claimed = LookupFileName(name).toLocal8Bit();
   int claim = -1;
   if (problem.isEmpty() && name != ramFileRead) {

@@ -11,10 +11,14 @@ QString RamFileName(const QString& gameFileName);
 
 // A step of the game load, after the program ROMs: when the RAM file and
 // RamImage exist, reads up to 16384 bytes into RamImage from its start (a
-// shorter file fills only the start). A file that cannot be read, and a name
-// that holds something other than a file ("<path> is not a file"), are shown
-// in a message box.
-void LoadRAMFile(const QString& gameFileName);
+// shorter file fills only the start; an empty one, a fresh RAM, leaves RAM as
+// it is). Where the load holds the RAM file open (heldFile, a descriptor of
+// this program's), it is read through that descriptor, so what is read is
+// the file held, whatever has become of its name. A file that cannot be
+// read, and a name that holds something other than a file ("<path> is not a
+// file"), are shown in a message box. Returns whether the RAM file was read:
+// only then is it this run's to write at exit.
+bool LoadRAMFile(const QString& gameFileName, int heldFile = -1);
 
 // The first step of the main window's close: when RamImage exists, writes its
 // 16384 bytes safely (platform/safefile.h); no RAM image, no file. Only a RAM

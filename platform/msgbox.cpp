@@ -55,7 +55,11 @@ void MessageBox(const QString& text, const QString& caption, TMsgIcon icon) {
     Hook()({text, caption, icon});
     return;
   }
-  QMessageBox box(QtIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
+  ShowRealMessageBox({text, caption, icon});
+}
+
+void ShowRealMessageBox(const TMessageBoxRequest& request) {
+  QMessageBox box(QtIcon(request.icon), request.caption, request.text, QMessageBox::Ok, QApplication::activeWindow());
   // Messages quote names and texts read from files: shown as they are, never
   // as markup (plaintext.h). The program's own messages hold none.
   box.setTextFormat(Qt::PlainText);

@@ -26,6 +26,10 @@ void MessageBox(const QString& text, const QString& caption, TMsgIcon icon = TMs
 // hook that was in place.
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook);
 
+// The real message box, which waits for its OK: what MessageBox shows when
+// no hook is in place, for a hook that shows it too.
+void ShowRealMessageBox(const TMessageBoxRequest& request);
+
 // While one of these is active, MessageBox keeps its messages instead of
 // waiting on them; the outermost one shows them in their order when it ends.
 // For work that must be finished before anyone is asked to click (the files

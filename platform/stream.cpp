@@ -214,6 +214,17 @@ TFileStream::TFileStream(const QString& fileName, Mode mode) {
   }
 }
 
+TFileStream::TFileStream(int heldFile, const QString& fileName) {
+  const int fd = ::fcntl(heldFile, F_DUPFD_CLOEXEC, 0);
+  struct stat st{};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::lseek(fd, 0, SEEK_SET) == 0)
+    file_ = ::fdopen(fd, "rb");
+  if (!file_) {
+    if (fd >= 0) ::close(fd);
+    throw EFOpenError(QString("Cannot open file %1").arg(fileName));
+  }
+}
+
 TFileStream::~TFileStream() {
   if (file_) std::fclose(file_);
 }

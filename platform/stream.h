@@ -110,6 +110,10 @@ class TFileStream : public TStream {
   // create file <name>" for fmCreate). Only a regular file can be opened:
   // a folder, a pipe or a device cannot.
   TFileStream(const QString& fileName, Mode mode);
+  // Reads from its start the regular file that heldFile, a descriptor of
+  // this program's, is open at; heldFile stays open. Raises EFOpenError
+  // "Cannot open file <fileName>" when it cannot be read.
+  TFileStream(int heldFile, const QString& fileName);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;

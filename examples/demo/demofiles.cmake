@@ -5,7 +5,8 @@
 #
 # assembles the program into demo.bin in the current binary folder (target
 # korv_demo) and, with the maker (make_demo.cpp), makes the game's files
-# beside it (target korv_demo_game): DEMO.QOR only where none exists.
+# beside it (target korv_demo_game): DEMO.QOR only where none exists, and no
+# clean deletes it.
 function(korv_demo_files source)
   find_program(M68K_AS m68k-linux-gnu-as REQUIRED)
   find_program(M68K_LD m68k-linux-gnu-ld REQUIRED)
@@ -33,10 +34,11 @@ function(korv_demo_files source)
     DEPENDS ${maker} ${bin}
     COMMENT "Making the demo game's files")
   # The game file is the player's: the program rewrites it with the settings,
-  # labels and meters of every run. It depends on nothing, so it is written
-  # only where none exists (and the maker keeps one that does).
-  add_custom_command(OUTPUT ${dir}/DEMO.QOR
+  # labels and meters of every run. No rule makes it, so no clean (--target
+  # clean, --clean-first) deletes it: the maker runs at every build and
+  # writes it only where none exists.
+  add_custom_target(korv_demo_game ALL
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${maker}> ${dir}
-    COMMENT "Writing the demo's game file")
-  add_custom_target(korv_demo_game ALL DEPENDS ${outputs} ${dir}/DEMO.QOR)
+    DEPENDS ${outputs}
+    COMMENT "Writing the demo's game file where none exists")
 endfunction()

@@ -6,6 +6,7 @@
 #include "program_run.h"
 
 #include "debfrm.h"
+#include "gamelock.h"
 #include "gamestate.h"
 #include "progress.h"
 #include "qor.h"
@@ -23,11 +24,17 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #ifdef KORV_TEST_XCB
@@ -197,6 +204,112 @@ TEST_F(GameLoadMessages, UnreadableGameFileEndsTheLoadWithoutAMessage) {
   MainForm->close();
   EXPECT_FALSE(std::filesystem::exists(game));
   MainForm->show();
+}
+
+// Whether a lock can be had on the file at path through a descriptor of its
+// own: nothing holds it, this process included.
+bool Lockable(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
+// The access modes (O_RDONLY, O_RDWR) of this process's descriptors open at
+// the file at path, as the kernel shows them.
+std::vector<int> AccessModes(const std::filesystem::path& path) {
+  std::vector<int> modes;
+  const std::string file = std::filesystem::canonical(path).string();
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error).string() != file) continue;
+    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+    for (std::string key; info >> key;) {
+      if (key != "flags:") continue;
+      std::string flags;
+      info >> flags;
+      modes.push_back(static_cast<int>(std::stol(flags, nullptr, 8)) & O_ACCMODE);
+    }
+  }
+  return modes;
+}
+
+// A file refused as a game file is let go, and the progress window closed,
+// before the refusal is shown: nothing of it stays held while the message
+// waits, and no RAM file is left beside it.
+TEST_F(GameLoadMessages, RefusedFileIsLetGoBeforeItsMessage) {
+  if (RomImage) GTEST_SKIP() << "an earlier test in this process loaded a game";
+  const auto notes = Dir() / "NOTES.QOR";
+  const std::string text = "Sound\r\nremember the hoppers\r\n";
+  WriteBytes(notes, std::vector<uint8_t>(text.begin(), text.end()));
+  bool lockable = false, ramThere = true, progressShown = true;
+  TMessageRecorder messages;
+  messages.onShow = [&](const TMessageBoxRequest&) {
+    lockable = Lockable(notes);
+    ramThere = std::filesystem::exists(Dir() / "NOTES.ram");
+    progressShown = ProgressForm->isVisible();
+  };
+  MainForm->OpenGame(QString::fromStdString(notes.string()));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("is not a game file")));
+  EXPECT_TRUE(lockable);
+  EXPECT_FALSE(ramThere);
+  EXPECT_FALSE(progressShown);
+}
+
+// A game is held through descriptors open for writing where its files can be
+// written, which the NFS client needs for an exclusive lock; a RAM file that
+// does not exist is made empty to be held, and removed when let go unwritten.
+// Read-only files are held through read-only descriptors, and where no RAM
+// file can be made (a read-only folder) the game is held all the same.
+TEST_F(GameLoadTest, GameIsHeldThroughDescriptorsOpenForWriting) {
+  const std::filesystem::path folder = dir_.path().toStdString();
+  const auto game = folder / "GAME.QOR", ram = folder / "GAME.ram";
+  WriteGameFile(game, {"SPEED=100"});
+  const std::vector<uint8_t> before = ReadBytes(game);
+  UnlockGameFile();
+  ASSERT_EQ(LockGameFile(QString::fromStdString(game.string()), QString::fromStdString(ram.string())), TGameLock::Taken);
+  EXPECT_EQ(AccessModes(game), std::vector<int>{O_RDWR});
+  EXPECT_EQ(AccessModes(ram), std::vector<int>{O_RDWR});
+  EXPECT_FALSE(Lockable(game));
+  EXPECT_FALSE(Lockable(ram));
+  EXPECT_TRUE(ReadBytes(ram).empty());
+  UnlockGameFile();
+  EXPECT_TRUE(Lockable(game));
+  EXPECT_FALSE(std::filesystem::exists(ram)) << "the empty RAM file made to hold was left";
+  EXPECT_EQ(ReadBytes(game), before);
+
+  // Read-only files, in a folder this user cannot write: as another user
+  // when the tests run as root, who may write anything.
+  WriteBytes(ram, std::vector<uint8_t>(kRamImageSize, 0));
+  WriteGameFile(folder / "LONE.QOR", {"SPEED=100"});
+  for (const auto& file : {game, ram, folder / "LONE.QOR"}) ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                             ::setresuid(65534, 65534, 65534) != 0))
+      ::_exit(100);
+    int failed = 0;
+    if (LockGameFile(QString::fromStdString(game.string()), QString::fromStdString(ram.string())) != TGameLock::Taken ||
+        AccessModes(game) != std::vector<int>{O_RDONLY} || AccessModes(ram) != std::vector<int>{O_RDONLY} ||
+        Lockable(game) || Lockable(ram))
+      failed |= 1;
+    const auto lone = folder / "LONE.QOR";
+    if (LockGameFile(QString::fromStdString(lone.string()), QString::fromStdString((folder / "LONE.ram").string())) !=
+            TGameLock::Taken ||
+        AccessModes(lone) != std::vector<int>{O_RDONLY} || Lockable(lone) || std::filesystem::exists(folder / "LONE.ram"))
+      failed |= 2;
+    ::_exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod(folder.c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  // 1: the read-only game and RAM file; 2: the game whose RAM file cannot be made.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(GameLoadMessages, GeneratedGameLoadsRunsAndIsSavedOnClose) {
@@ -577,7 +690,9 @@ TEST(ProgramTwoCopiesTest, SecondCopyOnTheSameGameIsRefusedAndWritesNothing) {
                             .arg(aliasName)});
   EXPECT_TRUE(second.Has(QStringLiteral("program_loaded 0")));
   EXPECT_EQ(ReadBytes(game), gameBefore);
-  EXPECT_FALSE(std::filesystem::exists(folder / "game" / "GAME.ram"));
+  // The first copy's RAM file, made empty to be held: nothing written in it.
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "game" / "GAME.ram"));
+  EXPECT_TRUE(ReadBytes(folder / "game" / "GAME.ram").empty());
 
   ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
   ASSERT_TRUE(ProgramEnds(first, 15000));
@@ -621,7 +736,7 @@ TEST(ProgramSignalTest, SignalIgnoredAtStartStaysIgnored) {
     ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), c.ignored), 0);
     EXPECT_FALSE(p.waitForFinished(1000)) << "ended by the ignored signal";
     EXPECT_TRUE(ReadBytes(game) == before) << "the game file was rewritten";
-    EXPECT_FALSE(std::filesystem::exists(folder / "GAME.ram"));
+    EXPECT_TRUE(ReadBytes(folder / "GAME.ram").empty()) << "the RAM was written";
     if (p.state() != QProcess::Running) continue;
     ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), c.ending), 0);
     ASSERT_TRUE(ProgramEnds(p, 15000));
@@ -632,24 +747,31 @@ TEST(ProgramSignalTest, SignalIgnoredAtStartStaysIgnored) {
 // Two game files whose RAM file is one (the extension replaced; the name
 // found with case ignored) are not open in two copies: the second copy is
 // refused with the RAM file's name, and neither loads nor writes anything;
-// the first copy's RAM stays as it was and is saved at its exit.
+// the first copy's RAM stays as it was and is saved at its exit. So also on
+// a game's first run, when the first copy found no RAM file.
 TEST(ProgramTwoCopiesTest, SecondCopyOnAGameFileSharingTheRamFileIsRefused) {
   const struct {
     const char* first;
     const char* second;
     const char* ram;
-  } cases[] = {{"GAME.QOR", "GAME.QORX", "GAME.ram"}, {"GAME.QOR", "game.qor", "GAME.ram"}};
+    bool ramBefore;  // false: the game's first run, no RAM file yet
+  } cases[] = {{"GAME.QOR", "GAME.QORX", "GAME.ram", true},
+               {"GAME.QOR", "game.qor", "GAME.ram", true},
+               {"GAME.QOR", "GAME.QORX", "GAME.ram", false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.second);
+    SCOPED_TRACE(std::string(c.second) + (c.ramBefore ? "" : ", no RAM file"));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::filesystem::path folder = dir.path().toStdString();
     const auto game = WriteTestGame(folder, LampsProgram());
     ASSERT_EQ(game.filename(), c.first);
     WriteBytes(folder / c.second, ReadBytes(game));
-    std::vector<uint8_t> ram(kRamImageSize, 0);
-    ram[0x100] = 0x05;  // the credit left by the last run
-    WriteBytes(folder / c.ram, ram);
+    std::vector<uint8_t> ram;
+    if (c.ramBefore) {
+      ram.assign(kRamImageSize, 0);
+      ram[0x100] = 0x05;  // the credit left by the last run
+      WriteBytes(folder / c.ram, ram);
+    }
 
     QProcess first;
     ASSERT_TRUE(StartProgramReady(first, dir.path(), dir.filePath(QStringLiteral("first.txt")),
@@ -671,13 +793,14 @@ TEST(ProgramTwoCopiesTest, SecondCopyOnAGameFileSharingTheRamFileIsRefused) {
     ASSERT_TRUE(ProgramEnds(first, 15000));
     const std::vector<uint8_t> saved = ReadBytes(folder / c.ram);
     ASSERT_EQ(saved.size(), kRamImageSize);
-    EXPECT_EQ(saved[0x100], 0x05);
+    if (c.ramBefore) EXPECT_EQ(saved[0x100], 0x05);
     EXPECT_GT(saved[2] << 8 | saved[3], 0);  // the first copy's loop count
   }
 }
 
-// A file refused as a game file lets its lock go at once: a second copy that
-// opens it hears why it cannot be opened, as the first did.
+// A file refused as a game file is let go before its message is shown: a
+// second copy that opens it while the first copy's message waits hears why
+// it cannot be opened, as the first did; no RAM file is left beside it.
 TEST(ProgramTwoCopiesTest, RefusedFileInTwoCopiesGivesBothTheReason) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -700,20 +823,97 @@ TEST(ProgramTwoCopiesTest, RefusedFileInTwoCopiesGivesBothTheReason) {
     const QStringList refused{QStringLiteral("message \"Cannot Open Game\" \"%1\" error").arg(QString::fromLatin1(c.reason).arg(name))};
     QProcess first;
     const QString firstReport = dir.filePath(QStringLiteral("first.txt"));
-    ASSERT_TRUE(StartProgramReady(first, dir.path(), firstReport, {{"KORV_TEST_GAME", name}}));
+    // The first copy's message is still up when the second opens the file.
+    ASSERT_TRUE(StartProgramAtMessage(first, dir.path(), firstReport, name));
     const TProgramRun second =
         RunProgram(QStringLiteral("offscreen"), dir.path(), {{"KORV_TEST_GAME", name}, {"KORV_TEST_QUIT_MS", "300"}});
     ASSERT_TRUE(second.finished);
     EXPECT_EQ(second.Lines(QStringLiteral("message ")), refused);
     ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
     ASSERT_TRUE(ProgramEnds(first, 15000));
-    QFile report(firstReport);
-    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    QStringList firstMessages;
-    for (const QString& line : QString::fromUtf8(report.readAll()).split('\n'))
-      if (line.startsWith(QStringLiteral("message "))) firstMessages << line;
-    EXPECT_EQ(firstMessages, refused);
+    EXPECT_EQ(ReportMessages(firstReport), refused);
+    EXPECT_FALSE(std::filesystem::exists(file.parent_path() / (file.stem().string() + ".ram")));
     EXPECT_TRUE(ReadBytes(file) == c.bytes) << "the refused file was written";
+  }
+}
+
+// The game files of one game, sharing GAME.ram: GAME.QOR with the line
+// given added (later lines win), and GAME.QORX as the test game wrote it.
+std::filesystem::path WriteSharingGames(const std::filesystem::path& folder, const std::string& line) {
+  const auto game = WriteTestGame(folder, LampsProgram());
+  std::vector<uint8_t> bytes = ReadBytes(game);
+  WriteBytes(folder / "GAME.QORX", bytes);
+  const std::string added = line + "\r\n";
+  bytes.insert(bytes.end(), added.begin(), added.end());
+  WriteBytes(game, bytes);
+  return game;
+}
+
+// A copy whose load waits at a message holds the RAM file it will read: a
+// copy on a game file that shares it, which would write it at its exit, is
+// refused, and so is the next; the first reads what no one wrote and saves
+// its own RAM.
+TEST(ProgramTwoCopiesTest, LoadWaitingAtAMessageKeepsCopiesSharingTheRamFileOut) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path folder = dir.path().toStdString();
+  const auto game = WriteSharingGames(folder, "SOUND=NONE.SND");
+  const QString ram = QString::fromStdString((folder / "GAME.ram").string());
+  QProcess first;
+  const QString firstReport = dir.filePath(QStringLiteral("first.txt"));
+  ASSERT_TRUE(StartProgramAtMessage(first, dir.path(), firstReport, QString::fromStdString(game.string())));
+  EXPECT_EQ(ReportMessages(firstReport),
+            QStringList{QStringLiteral("message \"Filename Problem\" \"Invalid Sound ROM Name\" error")});
+  for (const char* copy : {"second", "third"}) {
+    SCOPED_TRACE(copy);
+    const TProgramRun run = RunProgram(QStringLiteral("offscreen"), dir.path(),
+                                       {{"KORV_TEST_GAME", QString::fromStdString((folder / "GAME.QORX").string())},
+                                        {"KORV_TEST_QUIT_MS", "300"}});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.Lines(QStringLiteral("message ")),
+              QStringList{QStringLiteral("message \"Cannot Open Game\" \"%1 is open in another copy of the program\" exclamation").arg(ram)});
+    EXPECT_TRUE(run.Has(QStringLiteral("program_loaded 0")));
+    EXPECT_TRUE(ReadBytes(folder / "GAME.ram").empty()) << "a sharing copy wrote the RAM file";
+  }
+  // The end signal answers the message; the load goes on and the game is saved.
+  ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+  ASSERT_TRUE(ProgramEnds(first, 15000));
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_EQ(ReadBytes(folder / "GAME.ram").size(), kRamImageSize);
+}
+
+// A game file whose program ROM is missing reads no RAM and writes none: its
+// RAM file is let go before the message, so a game file that shares it opens
+// in another copy while the message waits, and saves its RAM. An empty RAM
+// file that the first load made is not left behind.
+TEST(ProgramTwoCopiesTest, LoadWithoutAProgramLetsTheRamFileGo) {
+  for (const bool ramBefore : {true, false}) {
+    SCOPED_TRACE(ramBefore ? "a RAM file" : "no RAM file");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path folder = dir.path().toStdString();
+    const auto game = WriteSharingGames(folder, "PROG1=NONE.P1");
+    std::vector<uint8_t> ram(kRamImageSize, 0);
+    ram[0x100] = 0x05;
+    if (ramBefore) WriteBytes(folder / "GAME.ram", ram);
+    QProcess first;
+    const QString firstReport = dir.filePath(QStringLiteral("first.txt"));
+    ASSERT_TRUE(StartProgramAtMessage(first, dir.path(), firstReport, QString::fromStdString(game.string())));
+    EXPECT_EQ(ReportMessages(firstReport),
+              QStringList{QStringLiteral("message \"Filename Problem\" \"Invalid Program ROM (1) Name\" error")});
+    EXPECT_EQ(std::filesystem::exists(folder / "GAME.ram"), ramBefore);
+    const TProgramRun second = RunProgram(QStringLiteral("offscreen"), dir.path(),
+                                          {{"KORV_TEST_GAME", QString::fromStdString((folder / "GAME.QORX").string())},
+                                           {"KORV_TEST_QUIT_MS", "300"}});
+    ASSERT_TRUE(second.finished);
+    EXPECT_TRUE(second.Lines(QStringLiteral("message ")).isEmpty()) << second.report.join('\n').toStdString();
+    EXPECT_TRUE(second.Has(QStringLiteral("program_loaded 1")));
+    const std::vector<uint8_t> saved = ReadBytes(folder / "GAME.ram");
+    ASSERT_EQ(saved.size(), kRamImageSize);
+    if (ramBefore) EXPECT_EQ(saved[0x100], 0x05);
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+    ASSERT_TRUE(ProgramEnds(first, 15000));
+    EXPECT_TRUE(ReadBytes(folder / "GAME.ram") == saved) << "the copy without a program wrote the RAM file";
   }
 }
 

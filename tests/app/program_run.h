@@ -158,6 +158,41 @@ inline bool StartProgramReady(QProcess& p, const QString& workDir, const QString
   return false;
 }
 
+// Starts korv offscreen in workDir on the game given, with the report and
+// message boxes that wait for their OK (KORV_TEST_MESSAGES_WAIT), and waits
+// until the first message is up: the program is then held in that message.
+// Returns false, the process ended, when no message came within timeoutMs.
+inline bool StartProgramAtMessage(QProcess& p, const QString& workDir, const QString& report, const QString& game,
+                                  int timeoutMs = 60000) {
+  QFile::remove(report);
+  p.setProcessEnvironment(ProgramEnvironment(QStringLiteral("offscreen"), report,
+                                             {{QStringLiteral("KORV_TEST_GAME"), game},
+                                              {QStringLiteral("KORV_TEST_MESSAGES_WAIT"), QStringLiteral("1")}}));
+  p.setWorkingDirectory(workDir);
+  p.start(QStringLiteral(KORV_PROGRAM), {});
+  if (!p.waitForStarted(10000)) return false;
+  QElapsedTimer waited;
+  waited.start();
+  while (p.state() == QProcess::Running && waited.elapsed() < timeoutMs) {
+    QFile f(report);
+    if (f.open(QIODevice::ReadOnly) && f.readAll().contains("\nmessage ")) return true;
+    p.waitForFinished(20);
+  }
+  p.kill();
+  p.waitForFinished(5000);
+  return false;
+}
+
+// The message lines of a report file.
+inline QStringList ReportMessages(const QString& report) {
+  QFile f(report);
+  QStringList lines;
+  if (!f.open(QIODevice::ReadOnly)) return lines;
+  for (const QString& line : QString::fromUtf8(f.readAll()).split('\n'))
+    if (line.startsWith(QStringLiteral("message "))) lines << line;
+  return lines;
+}
+
 // Waits for a started program to end; ends it and returns false when it has
 // not within timeoutMs.
 inline bool ProgramEnds(QProcess& p, int timeoutMs) {

@@ -1,7 +1,8 @@
 // The demo's build rules (examples/demo/demofiles.cmake) run in a build of
 // their own in a temporary folder, with the real maker behind a script that
-// stands for it: a played game file survives the build's making the demo's
-// files again, and a deleted one is made afresh.
+// stands for it: a played game file and its RAM file survive the build's
+// making the demo's files again, a clean included, and a deleted game file is
+// made afresh.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -66,7 +67,9 @@ class DemoRebuild : public ::testing::Test {
     EXPECT_TRUE(ok) << log;
     return ok;
   }
-  bool MakeDemo() { return Cmake({"--build", Build(), "--target", "korv_demo_game"}); }
+  bool MakeDemo(const QStringList& extra = {}) {
+    return Cmake(QStringList{"--build", Build(), "--target", "korv_demo_game"} + extra);
+  }
 
   QTemporaryDir tmp_;
   fs::path root, maker;
@@ -86,14 +89,20 @@ TEST_F(DemoRebuild, PlayedGameFileSurvivesAndADeletedOneIsMadeAfresh) {
       "DIP1=MARKED BY THE PLAYER\r\nMTRCI=4321\r\n";
   Write(Out("DEMO.QOR"), played);
   Age(Out("DEMO.QOR"));
+  // The credit the program keeps beside it, which no rule knows.
+  const std::string credit = std::string(0x100, '\0') + "\x05" + std::string(0x3EFF, '\0');
+  Write(Out("DEMO.ram"), credit);
 
   struct {
     const char* name;
     std::function<void()> change;
+    QStringList buildOptions;
   } const rebuilds[] = {
-      {"nothing changed", [] {}},
-      {"the maker relinked", [&] { Touch(maker); }},
-      {"demo.s changed", [&] { std::ofstream(root / "src" / "demo.s", std::ios::app) << "\t.byte 0x5A\n"; }},
+      {"nothing changed", [] {}, {}},
+      {"the maker relinked", [&] { Touch(maker); }, {}},
+      {"demo.s changed", [&] { std::ofstream(root / "src" / "demo.s", std::ios::app) << "\t.byte 0x5A\n"; }, {}},
+      {"--target clean first", [&] { ASSERT_TRUE(Cmake({"--build", Build(), "--target", "clean"})); }, {}},
+      {"--clean-first", [] {}, {QStringLiteral("--clean-first")}},
   };
   for (const auto& rebuild : rebuilds) {
     SCOPED_TRACE(rebuild.name);
@@ -102,8 +111,9 @@ TEST_F(DemoRebuild, PlayedGameFileSurvivesAndADeletedOneIsMadeAfresh) {
     const auto layoutBefore = fs::last_write_time(Out("DEMO.LAY"));
     const std::string programBefore = Read(Out("DEMO.P1"));
     rebuild.change();
-    ASSERT_TRUE(MakeDemo());
+    ASSERT_TRUE(MakeDemo(rebuild.buildOptions));
     EXPECT_EQ(Read(Out("DEMO.QOR")), played);
+    EXPECT_EQ(Read(Out("DEMO.ram")), credit);
     // The other files are remade as before, and only when something changed.
     EXPECT_EQ(fs::last_write_time(Out("DEMO.LAY")) != layoutBefore, remakes) << log;
     if (rebuild.name == std::string("demo.s changed")) EXPECT_NE(Read(Out("DEMO.P1")), programBefore);
