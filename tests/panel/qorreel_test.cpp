@@ -205,16 +205,16 @@ TEST(QORReel, WithoutSmoothOrAKeptPictureBetweenStopsTheLastStopShows) {
   };
   QWidget window;
   window.resize(200, 150);
-  const int64_t picture = 200 * 150 * 4;
-  for (int64_t i = 0; i <= kSurfaceMemory / picture; ++i) new Hog(&window);
-  for (QObject* hog : window.children()) static_cast<Hog*>(hog)->SetBounds(0, 0, 200, 150);
+  const int64_t row = 200 * 4, picture = 150 * row;
+  for (int64_t i = 0; i < kSurfaceMemory / picture; ++i) (new Hog(&window))->SetBounds(0, 0, 200, 150);
+  (new Hog(&window))->SetBounds(0, 0, 200, int(kSurfaceMemory % picture / row));
   auto* reel = new TQORReel(&window);
   Build(*reel, 24, 3);
   reel->SetSmooth(false);
   window.show();
   auto probe = [&] { return PixelOf(window.grab().toImage(), 20, 50); };
   ASSERT_EQ(probe(), SymbolColor(0));
-  ASSERT_GE(SurfaceMemoryInUse(), kSurfaceMemory - picture);  // no room left for the reel's
+  ASSERT_GT(SurfaceMemoryInUse(), kSurfaceMemory - 40 * 100 * 4);  // no room left for the reel's
   const struct {
     int position, shown;
   } steps[] = {{1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {3, 2}, {2, 1}, {47, 1}, {46, 23}};
