@@ -45,7 +45,7 @@ cases=("$@")
 if ((${#cases[@]} == 0)); then
   cases=(demo rle-symbols onebit-symbols rle-reels image-lamps image-lamps-300 lamps-at-limit lamps-at-limit-40
          leds-at-limit sparse-layout sparse-sound-rom caption-label caption-lamp caption-button window-grows
-         unpacks-255 oval-buttons full-hd)
+         unpacks-255 oval-buttons full-hd staircase-displays still-reel)
 fi
 demo="$PWD/build/release/examples/demo"
 writer="$PWD/build/release/tools/korv_layout_write"
