@@ -67,17 +67,14 @@ QRegion TRegion::Pixels(const QRect& within) const {
       p.drawRoundedRect(box_, rx_, ry_);
   }
   QList<QRect> runs;
-  for (int y = 0; y < mask.height(); ++y) {
+  const int w = mask.width(), h = mask.height();
+  for (int y = 0; y < h; ++y) {
     const uchar* row = mask.constScanLine(y);
-    for (int x = 0; x < mask.width();) {
-      if (!row[x]) {
-        ++x;
-        continue;
-      }
-      int end = x;
-      while (end < mask.width() && row[end]) ++end;
-      runs.append(QRect(part.left() + x, part.top() + y, end - x, 1));
-      x = end;
+    const uchar* end = row + w;
+    for (const uchar* at = std::find_if(row, end, [](uchar b) { return b != 0; }); at != end;) {
+      const uchar* stop = std::find(at, end, uchar(0));
+      runs.append(QRect(part.left() + int(at - row), part.top() + y, int(stop - at), 1));
+      at = std::find_if(stop, end, [](uchar b) { return b != 0; });
     }
   }
   QRegion r;
