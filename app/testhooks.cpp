@@ -1,5 +1,6 @@
 #include "testhooks.h"
 
+#include "canvas.h"
 #include "cpu.h"
 #include "fruitworkspace.h"
 #include "mainform.h"
@@ -20,6 +21,14 @@
 #include <ctime>
 
 namespace {
+
+// "WxH" as a size; an invalid one otherwise.
+QSize SizeFrom(const QString& text) {
+  const QStringList parts = text.split('x');
+  bool w = false, h = false;
+  const QSize size = parts.size() == 2 ? QSize(parts[0].toInt(&w), parts[1].toInt(&h)) : QSize();
+  return w && h ? size : QSize();
+}
 
 int64_t NowNs() {
   timespec ts{};
@@ -89,6 +98,8 @@ class TTestRun : public QObject {
       Guard([this] { MainForm->OpenGame(gameFile_); });
       lines_ << QStringLiteral("program_loaded %1").arg(ProgramLoaded ? 1 : 0);
       panelAtLoad_ = ShownPanel();
+      // Grown as a user maximising the window would, before the program runs on.
+      if (const QSize grown = SizeFrom(qEnvironmentVariable("KORV_TEST_RESIZE")); grown.isValid()) MainForm->resize(grown);
       if (ProgramLoaded) {
         startPc_ = CpuState.PC;
         auto* poll = new QTimer(this);
@@ -172,6 +183,7 @@ class TTestRun : public QObject {
       if (t0_ != 0 && shownNs_ != 0) lines_ << QStringLiteral("shown_ms %1").arg(double(shownNs_ - t0_) / 1e6, 0, 'f', 1);
       if (t0_ != 0 && runningNs_ != 0)
         lines_ << QStringLiteral("running_ms %1").arg(double(runningNs_ - t0_) / 1e6, 0, 'f', 1);
+      lines_ << QStringLiteral("line_points %1").arg(TCanvas::LinePointsStepped());
       lines_ << QStringLiteral("exit");
     }
     QFile file(reportFile_);

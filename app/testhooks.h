@@ -5,7 +5,8 @@
 //   KORV_TEST_REPORT=file   write what happened to file when the program ends:
 //                           the windows, every message box (shown nowhere,
 //                           so nothing waits for a click), the load's outcome
-//                           and the times below
+//                           and the times below, and the points one-pixel
+//                           lines stepped to paint
 //   KORV_TEST_MESSAGES_WAIT=1  with the report: each message box is also
 //                           shown, and waits for its OK (or for the end
 //                           signal), the report written as far as it goes
@@ -15,6 +16,8 @@
 //   KORV_TEST_READY=file    create file once the main window is shown (and
 //                           the game given is loaded), for a test that then
 //                           acts on the running program from outside
+//   KORV_TEST_RESIZE=WxH    once the game is loaded, resize the main window to
+//                           W x H, as a user maximising it would
 //   KORV_TEST_QUIT_MS=n     close the main window n ms after the start (after
 //                           the load, when a game is given), as its close box does
 //   KORV_TEST_TEXTS=1       also report the texts as they are shown to the eye:

@@ -46,7 +46,8 @@ if ((${#cases[@]} == 0)); then
   cases=(demo rle-symbols onebit-symbols rle-reels image-lamps image-lamps-300 lamps-at-limit lamps-at-limit-40
          leds-at-limit sparse-layout sparse-sound-rom caption-label caption-lamp caption-button window-grows
          unpacks-255 oval-buttons full-hd inherited-children inherited-children-80 repeated-references
-         nested-children caption-image caption-tables markup-texts markup-property)
+         nested-children caption-image caption-tables markup-texts markup-property
+         staircase-displays still-reel)
 fi
 demo="$PWD/build/release/examples/demo"
 writer="$PWD/build/release/tools/korv_layout_write"

@@ -301,8 +301,17 @@ void TQORReel::DrawReel(int p, int lampSet, QImage& dest) const {
 }
 
 void TQORReel::Paint() {
-  const int pos = GetPosition();
-  if (!smooth_ && pos % stepsPerStop_ != 0) return;  // whole stops only: keep the picture shown
+  // Without Smooth only whole stops are shown: between them the reel shows
+  // the stop it was last painted at (the one below, before any), whether or
+  // not a picture of it was kept.
+  int pos = GetPosition();
+  if (!smooth_) {
+    if (pos % stepsPerStop_ == 0)
+      lastStop_ = pos;
+    else if (lastStop_ < 0 || lastStop_ % stepsPerStop_ != 0)
+      lastStop_ = pos - pos % stepsPerStop_;
+    pos = lastStop_;
+  }
   TCanvas& c = Canvas();
   const int W = Width(), H = Height();
   const TComposition& k = composition_;

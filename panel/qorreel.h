@@ -145,6 +145,7 @@ class TQORReel : public TGraphicControl {
   TComposition composition_;
   QImage shown_;  // the unshaded picture of shownPosition_
   int shownPosition_ = -1;
+  int lastStop_ = -1;  // the whole stop painted last without Smooth; -1: none yet
   QImage row_;  // the shaded rows, kept for the next paint
   std::array<int, 3> rowLamps_{-1, -1, -1};  // the lamp set each row of row_ is shaded for; -1: none
 };

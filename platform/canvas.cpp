@@ -67,17 +67,14 @@ QRegion TRegion::Pixels(const QRect& within) const {
       p.drawRoundedRect(box_, rx_, ry_);
   }
   QList<QRect> runs;
-  for (int y = 0; y < mask.height(); ++y) {
+  const int w = mask.width(), h = mask.height();
+  for (int y = 0; y < h; ++y) {
     const uchar* row = mask.constScanLine(y);
-    for (int x = 0; x < mask.width();) {
-      if (!row[x]) {
-        ++x;
-        continue;
-      }
-      int end = x;
-      while (end < mask.width() && row[end]) ++end;
-      runs.append(QRect(part.left() + x, part.top() + y, end - x, 1));
-      x = end;
+    const uchar* end = row + w;
+    for (const uchar* at = std::find_if(row, end, [](uchar b) { return b != 0; }); at != end;) {
+      const uchar* stop = std::find(at, end, uchar(0));
+      runs.append(QRect(part.left() + int(at - row), part.top() + y, int(stop - at), 1));
+      at = std::find_if(stop, end, [](uchar b) { return b != 0; });
     }
   }
   QRegion r;
@@ -231,32 +228,97 @@ void TCanvas::LineTo(int x, int y) {
   }
   // One-pixel lines step from the start towards the end pixel, which is left
   // out whatever the direction, so that joined lines meet without overlap.
+  // Only the steps whose points can land in the clip and the picture are
+  // taken: the cost follows what is shown, not the line's length.
   const QList<qreal> dashes = DashPattern(Pen.Style);
   int period = 0;
   for (qreal d : dashes) period += int(d);
-  auto on = [&](int i) {
+  auto on = [&](int64_t i) {
     if (period == 0) return true;
-    int at = i % period;
+    int at = int(i % period);
     for (qsizetype k = 0; k < dashes.size(); ++k) {
       if (at < int(dashes[k])) return k % 2 == 0;
       at -= int(dashes[k]);
     }
     return true;
   };
+  const QRect shown = clip_.ToQRect() & PictureRect();
+  const TLineSteps steps = ClippedLineSteps(from, penPos_, shown);
   QVarLengthArray<QPoint, 256> points;
-  int x0 = from.x(), y0 = from.y();
-  const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
-  const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
-  const int steps = std::max(dx, -dy);
-  int err = dx + dy;
-  for (int i = 0; i < steps; ++i) {
-    if (on(i)) points.append(QPoint(x0, y0));
-    const int e2 = 2 * err;
-    if (e2 >= dy) err += dy, x0 += sx;
-    if (e2 <= dx) err += dx, y0 += sy;
+  for (int64_t i = steps.first; i < steps.last; ++i) {
+    const QPoint at = steps.At(i);
+    if (on(i)) points.append(at);
   }
+  linePointsStepped_.fetch_add(steps.last - steps.first, std::memory_order_relaxed);
   p.setPen(QPen(ToQColor(ModeColor(Pen.Mode, Pen.Color)), 0));
   p.drawPoints(points.constData(), int(points.size()));
+}
+
+std::atomic<int64_t> TCanvas::linePointsStepped_{0};
+
+using Wide = __int128;
+
+// Step i of a line moves its longer axis i pixels and its shorter axis
+// floor((2 * shorter * i + longer) / (2 * longer)) pixels, exactly as the
+// step by step walk with its error term does; both are monotonic in i, so
+// the steps inside a rectangle are one run found by division.
+QPoint TLineSteps::At(int64_t i) const {
+  const int64_t minor = int64_t((2 * Wide(shorter) * i + longer) / (2 * Wide(longer)));
+  const int64_t x = xMajor ? i : minor, y = xMajor ? minor : i;
+  return QPoint(int(from.x() + sx * x), int(from.y() + sy * y));
+}
+
+namespace {
+
+// Lines may run between any two int points: their products need more than 64 bits.
+int64_t CeilDiv(Wide a, Wide b) {  // b > 0
+  const Wide q = a / b;
+  return int64_t(q + (a % b > 0 ? 1 : 0));
+}
+
+}  // namespace
+
+TLineSteps ClippedLineSteps(QPoint from, QPoint to, const QRect& within) {
+  TLineSteps s;
+  s.from = from;
+  const int64_t dx = int64_t(to.x()) - from.x(), dy = int64_t(to.y()) - from.y();
+  s.sx = dx < 0 ? -1 : 1, s.sy = dy < 0 ? -1 : 1;
+  const int64_t ax = std::abs(dx), ay = std::abs(dy);
+  s.xMajor = ax >= ay;
+  s.longer = std::max(ax, ay), s.shorter = std::min(ax, ay);
+  s.first = 0, s.last = s.longer;
+  if (s.longer == 0 || within.isEmpty()) {
+    s.last = 0;
+    return s;
+  }
+  // The moves along an axis that keep a coordinate starting at c, going in
+  // direction d, within [lo, hi]: [ceil, floor] of the moves.
+  auto range = [](int64_t c, int d, int64_t lo, int64_t hi) {
+    return d > 0 ? std::pair{lo - c, hi - c} : std::pair{c - hi, c - lo};
+  };
+  const auto [xLo, xHi] = range(from.x(), s.sx, within.left(), within.right());
+  const auto [yLo, yHi] = range(from.y(), s.sy, within.top(), within.bottom());
+  const auto [majorLo, majorHi] = s.xMajor ? std::pair{xLo, xHi} : std::pair{yLo, yHi};
+  const auto [minorLo, minorHi] = s.xMajor ? std::pair{yLo, yHi} : std::pair{xLo, xHi};
+  s.first = std::max(s.first, majorLo);
+  s.last = std::min(s.last, majorHi + 1);
+  // minor(i) >= m  <=>  2 * shorter * i >= 2 * longer * m - longer;
+  // minor(i) <= m  <=>  2 * shorter * i < 2 * longer * (m + 1) - longer.
+  if (s.shorter == 0) {
+    if (minorLo > 0 || minorHi < 0) s.last = s.first;
+  } else {
+    const Wide a = s.longer, b = s.shorter;
+    // The shorter axis moves 0 .. shorter: bounds beyond that say no more.
+    const int64_t lo = std::clamp<int64_t>(minorLo, 0, s.shorter + 1), hi = std::clamp<int64_t>(minorHi, -1, s.shorter);
+    if (lo > hi) {
+      s.last = s.first;
+      return s;
+    }
+    s.first = std::max(s.first, CeilDiv(2 * a * lo - a, 2 * b));
+    s.last = std::min(s.last, CeilDiv(2 * a * (Wide(hi) + 1) - a, 2 * b));
+  }
+  if (s.last < s.first) s.last = s.first;
+  return s;
 }
 
 TColor TCanvas::Pixel(int x, int y) { return PixelOf(*image_, x - origin_.x(), y - origin_.y()); }

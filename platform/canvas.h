@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QRegion>
 #include <QString>
+#include <atomic>
 #include <initializer_list>
 #include <optional>
 #include <cstdint>
@@ -94,6 +95,18 @@ QImage NewBitmap(int w, int h);
 // Pixel of a bitmap as TColor; clNone outside the bitmap.
 TColor PixelOf(const QImage& image, int x, int y);
 
+// The steps of a one-pixel line from `from` towards `to` (its end pixel left
+// out) whose points lie in `within`: steps first .. last - 1, step i at At(i).
+struct TLineSteps {
+  QPoint from;
+  int sx = 1, sy = 1;
+  bool xMajor = true;
+  int64_t longer = 0, shorter = 0;
+  int64_t first = 0, last = 0;
+  QPoint At(int64_t i) const;
+};
+TLineSteps ClippedLineSteps(QPoint from, QPoint to, const QRect& within);
+
 class TCanvas {
  public:
   explicit TCanvas(QImage& target, QPoint origin = {});
@@ -146,6 +159,9 @@ class TCanvas {
   // pen position; the clip becomes the whole picture.
   void Retarget(QImage& target, QPoint origin);
 
+  // The points one-pixel lines have stepped through, in all canvases so far.
+  static int64_t LinePointsStepped() { return linePointsStepped_.load(std::memory_order_relaxed); }
+
   // Finishes painting, so the image can be read, copied or resized.
   void End();
   QImage& Image() {
@@ -165,6 +181,7 @@ class TCanvas {
   const QPaintDevice* Device() const { return image_->isNull() ? nullptr : image_; }
   QRect PictureRect() const { return image_->rect().translated(origin_); }
 
+  static std::atomic<int64_t> linePointsStepped_;
   QImage* image_;
   QPoint origin_;
   std::optional<QPainter> painter_;

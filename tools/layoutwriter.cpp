@@ -678,6 +678,49 @@ std::vector<THostileLayout> HostileLayouts() {
     return CompressLayout(bytes);
   }});
 
+  // The display at the side limit holding `steps` displays of its size as
+  // child records, each one pixel further right and down than the last.
+  auto staircase = [](int steps) {
+    TStreamBuilder s;
+    s.Begin("TFruitAlpha", "Display").Prop("Width").Int(8192).Prop("Height").Int(8192).End();
+    for (int i = 0; i < steps; ++i) {
+      s.Str("TFruitAlpha").Str("Step" + std::to_string(i + 1));
+      s.Prop("Left").Int(i).Prop("Top").Int(i).Prop("Width").Int(8192).Prop("Height").Int(8192).End().End();
+    }
+    return s.End().bytes;
+  };
+  out.push_back({"staircase-displays", [=] {
+    TLayoutHeader h;
+    h.display = 1;
+    h.bounds = {8192, 8192, 0, 0};
+    std::vector<uint8_t> bytes = h.Bytes();
+    Append(bytes, staircase(3900));
+    return CompressLayout(bytes);
+  }});
+
+  out.push_back({"still-reel", [=] {
+    // A reel without Smooth, between stops, over displays whose pictures
+    // take the whole ceiling of kept pictures.
+    TLayoutHeader h;
+    h.display = 1;
+    h.counts[0] = 1;
+    h.symbols[0][0] = h.symbols[0][1] = true;
+    h.bounds = {8192, 8192, 0, 0};
+    std::vector<uint8_t> bytes = h.Bytes();
+    Append(bytes, staircase(16));
+    QWidget parent;
+    auto* reel = new TQORReel(&parent);
+    reel->setObjectName("Reel1");
+    reel->setGeometry(10, 10, 100, 150);
+    reel->SetSmooth(false);
+    reel->SetPosition(1);
+    Append(bytes, WriteComponentStream(reel));
+    const QImage symbol = Picture(8, 8, 3);
+    Append(bytes, EncodeBmp(symbol));
+    Append(bytes, EncodeBmp(symbol.mirrored()));
+    return CompressLayout(bytes);
+  }});
+
   out.push_back({"full-hd", [] { return CompressLayout(FullHdLayout()); }});
 
   out.push_back({"inherited-children", [] { return InheritedChildren(1, 1000000).Packed(); }});

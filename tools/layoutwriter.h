@@ -116,12 +116,18 @@ std::vector<TOversizedLayout> OversizedLayouts();
 //     16 whose header claims every byte after it as its pixels;
 //   "oval-buttons": 80 oval push buttons of 8192 x 8192 with a frame width of
 //     14 in a window of 8192 x 8192, compressed;
+//   "staircase-displays": the display of 8192 x 8192 with 3,900 child
+//     displays of that size, each a pixel right of and below the one before,
+//     in a window of 8192 x 8192, compressed;
+//   "still-reel": a reel without Smooth between stops, over the display
+//     with 16 such children, whose kept pictures leave the reel no room,
+//     compressed;
 //   "full-hd": FullHdLayout(), compressed;
 //   "inherited-children": InheritedChildren(1, a million), compressed;
 //   "inherited-children-80": the same with 80 MB of inherited records;
 //   "repeated-references": InheritedChildren(2000, 33 MB of records naming
 //     the last child), compressed;
-//   "nested-children": NestedChildren(33), plain.
+//   "nested-children": NestedChildren(33), plain;
 //   "caption-image": a label whose caption is a picture tag naming /dev/zero;
 //   "caption-tables": a label whose caption is NestedTables();
 //   "markup-texts": a label whose caption, and the hint of its child (a

@@ -92,6 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   target.Window = &window;
   target.ReelMask = &mask;
   LoadLayoutFile(file, target);
+  // A widget added to a shown window's layout is shown only by the event
+  // loop, which the target does not run: unshown, the render would paint
+  // none of the components.
+  workspace->show();
   // Whatever size the layout gave the window: a small one, then full HD.
   Paint(window, {320, 240});
   Paint(window, {1920, 1080});

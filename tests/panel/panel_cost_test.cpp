@@ -116,6 +116,36 @@ const Row kRows[] = {
        for (int i = 0; i < 633; ++i) ImageLamp(ws, {i, i, kSide, kSide}, i % 2 ? kOrange : kTeal);
      },
      [](int x, int y) { return std::min({x, y, 632}) % 2 ? kOrange : kTeal; }},
+    // Every kind that draws lines, shapes and text, at the side limit, each
+    // a pixel further in than the one before: each shows a strip across the
+    // whole window, and its lines and shapes run far beyond it.
+    {"1,200 displays, LED digits, colour lamps of every shape and buttons at the side limit, each a pixel further in",
+     {320, 240}, {1920, 1080},
+     [](QWidget* ws) {
+       for (int i = 0; i < 1200; ++i) {
+         TGraphicControl* c = nullptr;
+         switch (i % 4) {
+           case 0: c = new Measured<TFruitAlpha>(ws); break;
+           case 1: c = new Measured<TFruitLED>(ws); break;
+           case 2: {
+             auto* lamp = new Measured<TColorLamp>(ws);
+             lamp->SetShape(TShapeType(i / 4 % 6));
+             lamp->SetCaption(QStringLiteral("LAMP"));
+             c = lamp;
+             break;
+           }
+           default: {
+             auto* b = new Measured<TDsFancyButton>(ws);
+             b->FancyEffects().SetFrameWidth(14);
+             b->SetCaption(QStringLiteral("PUSH"));
+             c = b;
+             break;
+           }
+         }
+         c->SetBounds(i, i, kSide, kSide);
+       }
+     },
+     [](int, int) { return clNone; }},
     // Lamps that reach into the window from far beyond its corner.
     {"10 colour lamps at the side limit reaching in from (-8000, -8000)", {1920, 1080}, {1920, 1080},
      [](QWidget* ws) {

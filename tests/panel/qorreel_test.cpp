@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "membudget.h"
 #include "paint_probe.h"
 #include "qorreel.h"
@@ -185,6 +186,49 @@ TEST(QORReel, WithoutSmoothOnlyWholeStopsArePainted) {
     reel.SetPosition(c.next);
     EXPECT_EQ(PixelOf(Shot(reel), 20, 50), SymbolColor(1)) << c.stops;
   }
+}
+
+// A reel that finds no room under the ceiling of kept pictures paints
+// through a passing one: between stops it shows its last stop all the same.
+TEST(QORReel, WithoutSmoothOrAKeptPictureBetweenStopsTheLastStopShows) {
+  // Controls painted before the reel, each keeping a picture of the whole
+  // window, until the ceiling is taken.
+  class Hog : public TGraphicControl {
+   public:
+    using TGraphicControl::TGraphicControl;
+
+   protected:
+    void Paint() override {
+      Canvas().Brush.Color = clFuchsia;
+      Canvas().FillRect(ClientRect());
+    }
+  };
+  QWidget window;
+  window.resize(200, 150);
+  const int64_t row = 200 * 4, picture = 150 * row;
+  for (int64_t i = 0; i < kSurfaceMemory / picture; ++i) (new Hog(&window))->SetBounds(0, 0, 200, 150);
+  (new Hog(&window))->SetBounds(0, 0, 200, int(kSurfaceMemory % picture / row));
+  auto* reel = new TQORReel(&window);
+  Build(*reel, 24, 3);
+  reel->SetSmooth(false);
+  window.show();
+  auto probe = [&] { return PixelOf(window.grab().toImage(), 20, 50); };
+  ASSERT_EQ(probe(), SymbolColor(0));
+  ASSERT_GT(SurfaceMemoryInUse(), kSurfaceMemory - 40 * 100 * 4);  // no room left for the reel's
+  const struct {
+    int position, shown;
+  } steps[] = {{1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {3, 2}, {2, 1}, {47, 1}, {46, 23}};
+  for (const auto& step : steps) {
+    reel->SetPosition(step.position);
+    EXPECT_EQ(probe(), SymbolColor(step.shown)) << "position " << step.position;
+  }
+  // A reel loaded between stops shows the stop below.
+  auto* late = new TQORReel(&window);
+  Build(*late, 24, 3);
+  late->SetSmooth(false);
+  late->SetPosition(7);
+  late->show();
+  EXPECT_EQ(probe(), SymbolColor(3));
 }
 
 TEST(QORReel, UnusableStopCountsAreTakenAsTheFullStrip) {

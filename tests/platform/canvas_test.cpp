@@ -3,6 +3,7 @@
 #include "qt_test_app.h"
 
 #include <gtest/gtest.h>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,112 @@ TEST(Canvas, LineLeavesOutItsEndPixelInEveryDirection) {
     EXPECT_EQ(c.PenPos(), QPoint(4, 4));
   }
   EXPECT_EQ(Art(diag), (Rows{"#....", ".#...", "..#..", "...#.", "....."}));
+}
+
+namespace {
+
+// The points of a one-pixel line inside a box, stepped from end to end as
+// the canvas once drew them, with the dash pattern of the pen style; the end
+// pixel is left out.
+std::vector<QPoint> SteppedLine(QPoint from, QPoint to, TPenStyle style, const QRect& box) {
+  std::vector<int> dashes;
+  if (style == TPenStyle::psDash) dashes = {18, 6};
+  if (style == TPenStyle::psDot) dashes = {3, 3};
+  if (style == TPenStyle::psDashDotDot) dashes = {9, 3, 3, 3, 3, 3};
+  int period = 0;
+  for (int d : dashes) period += d;
+  auto on = [&](int64_t i) {
+    if (period == 0) return true;
+    int at = int(i % period);
+    for (size_t k = 0; k < dashes.size(); ++k) {
+      if (at < dashes[k]) return k % 2 == 0;
+      at -= dashes[k];
+    }
+    return true;
+  };
+  std::vector<QPoint> points;
+  int64_t x0 = from.x(), y0 = from.y();
+  const int64_t dx = std::abs(int64_t(to.x()) - x0), dy = -std::abs(int64_t(to.y()) - y0);
+  const int sx = x0 < to.x() ? 1 : -1, sy = y0 < to.y() ? 1 : -1;
+  const int64_t steps = std::max(dx, -dy);
+  int64_t err = dx + dy;
+  for (int64_t i = 0; i < steps; ++i) {
+    if (on(i) && box.contains(int(x0), int(y0))) points.emplace_back(int(x0), int(y0));
+    const int64_t e2 = 2 * err;
+    if (e2 >= dy) err += dy, x0 += sx;
+    if (e2 <= dx) err += dx, y0 += sy;
+  }
+  return points;
+}
+
+}  // namespace
+
+// A line is clipped to what is shown before it is stepped: the same pixels
+// as stepping it whole where they are shown, for steps that follow the
+// shown part, not the line's length.
+TEST(Canvas, LinesClippedBeforeSteppingKeepTheirPixels) {
+  const int far = 1000000;
+  const QPoint lines[][2] = {
+      {{2, 3}, {37, 11}},   {{37, 11}, {2, 3}},      // shallow, both ways
+      {{5, 1}, {12, 29}},   {{12, 29}, {5, 1}},      // steep, both ways
+      {{3, 28}, {33, 0}},   {{33, 0}, {3, 28}},      // rising diagonals
+      {{0, 0}, {30, 30}},   {{1, 6}, {39, 6}},       // diagonal, flat
+      {{9, 30}, {9, 1}},    {{-20, -7}, {60, 40}},   // upright; in and out again
+      {{-50, 15}, {20, 14}}, {{25, -40}, {26, 70}},  // from far outside, nearly flat and upright
+      {{-5, -5}, {-1, 50}}, {{41, -3}, {80, 90}},    // wholly outside, left and right
+      {{0, -30}, {40, -1}},                          // wholly above
+      {{-far, -far + 7}, {far, far - 3}},            // huge: about a million steps each way
+      {{far, 17}, {-far, 16}}, {{13, -far}, {14, far}}, {{-far, 3 * far / 4}, {far, -far / 3}},
+  };
+  const TPenStyle styles[] = {TPenStyle::psSolid, TPenStyle::psDot, TPenStyle::psDash, TPenStyle::psDashDotDot};
+  // The picture may be only part of the control, and the clip part of it.
+  struct Shown {
+    QPoint origin;
+    QSize picture;
+    TRect clip;
+  };
+  const Shown shown[] = {{{0, 0}, {40, 32}, {0, 0, 40, 32}}, {{6, 4}, {25, 19}, {0, 0, 200, 200}},
+                         {{0, 0}, {40, 32}, {7, 5, 29, 23}}, {{-3, -2}, {40, 32}, {-10, 2, 18, 100}}};
+  for (const TPenStyle style : styles) {
+    for (const auto& line : lines) {
+      const std::vector<QPoint> whole = SteppedLine(line[0], line[1], style, QRect(-10, -10, 100, 100));
+      for (const Shown& on : shown) {
+        SCOPED_TRACE(testing::Message() << "from " << line[0].x() << "," << line[0].y() << " to " << line[1].x() << ","
+                                        << line[1].y() << " style " << int(style) << " origin " << on.origin.x());
+        QImage drawn = NewBitmap(on.picture.width(), on.picture.height());
+        const int64_t before = TCanvas::LinePointsStepped();
+        {
+          TCanvas c(drawn, on.origin);
+          c.SetClipRect(on.clip);
+          c.Pen.Style = style;
+          c.MoveTo(line[0].x(), line[0].y());
+          c.LineTo(line[1].x(), line[1].y());
+        }
+        const QRect visible = on.clip.ToQRect() & QRect(on.origin, on.picture);
+        ASSERT_LE(TCanvas::LinePointsStepped() - before, visible.width() + visible.height());
+        QImage expected = NewBitmap(on.picture.width(), on.picture.height());
+        for (const QPoint& p : whole)
+          if (visible.contains(p)) expected.setPixel(p - on.origin, qRgb(0, 0, 0));
+        ASSERT_EQ(Art(drawn), Art(expected));
+      }
+    }
+  }
+  // Lines between the ends of the int range step only what is shown.
+  QImage drawn = NewBitmap(40, 32);
+  const int64_t before = TCanvas::LinePointsStepped();
+  {
+    TCanvas c(drawn);
+    for (const auto& [from, to] : {std::pair{QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX)},
+                                   std::pair{QPoint(INT_MAX, 5), QPoint(INT_MIN, 6)},
+                                   std::pair{QPoint(3, INT_MIN), QPoint(4, INT_MAX)}}) {
+      c.MoveTo(from.x(), from.y());
+      c.LineTo(to.x(), to.y());
+    }
+  }
+  EXPECT_LE(TCanvas::LinePointsStepped() - before, 3 * (40 + 32));
+  EXPECT_EQ(PixelOf(drawn, 20, 20), clBlack);
+  EXPECT_EQ(PixelOf(drawn, 20, 5), clBlack);
+  EXPECT_EQ(PixelOf(drawn, 4, 20), clBlack);  // past the middle of its run
 }
 
 TEST(Canvas, BlackModeIgnoresThePenColour) {
