@@ -190,6 +190,15 @@ void GiveSurfaceMemory(int64_t bytes) { surfaceMemory -= bytes; }
 // one made of many is painted as its bounding rectangle.
 constexpr int kMostRectsPainted = 64;
 
+// Shows the part r of a picture that lies at origin, clipped to r alone.
+// Through the paint event's clip, when that is made of several rectangles,
+// the picture is blended a row at a time and the rows handed out to other
+// threads: for a strip a pixel wide that costs far more than its pixels.
+void ShowPart(QPainter& onto, const QRect& r, const QImage& picture, QPoint origin) {
+  onto.setClipRect(r);
+  onto.drawImage(r.topLeft(), picture, r.translated(-origin));
+}
+
 }  // namespace
 
 int64_t SurfaceMemoryInUse() { return surfaceMemory; }
@@ -321,7 +330,7 @@ void TGraphicControl::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   if (Opaque()) p.setCompositionMode(QPainter::CompositionMode_Source);
   if (kept) {
-    for (const QRect& r : rest & surfaceRect_) p.drawImage(r, surface_, r.translated(-surfaceRect_.topLeft()));
+    for (const QRect& r : rest & surfaceRect_) ShowPart(p, r, surface_, surfaceRect_.topLeft());
     rest -= surfaceRect_;
   }
   if (!rest.isEmpty()) PaintThrough(p, rest);
@@ -343,7 +352,7 @@ void TGraphicControl::PaintThrough(QPainter& onto, const QRegion& region) {
       }
       canvas_.Retarget(picture, band.topLeft());
       RunPaint(band);
-      onto.drawImage(band.topLeft(), picture);
+      ShowPart(onto, band, picture, band.topLeft());
     }
   }
   canvas_.Retarget(surface_, surfaceRect_.topLeft());
