@@ -966,15 +966,25 @@ TEST_F(InputTapTest, KeyHeldWithTheServersAutoRepeatIsOnePress) {
 
 // ---- a key released in another window ------------------------------------------
 
+// Another window and a menu, each of which can take the keyboard from the
+// main window.
+struct TKeyboardTakers {
+  TKeyboardTakers() {
+    other.resize(200, 100);
+    menu.addAction(QStringLiteral("Item"));
+  }
+  QWidget other;
+  QMenu menu;
+};
+
 // The main window loses the keyboard while a key holds a button (another
 // window activated, a menu opened): the button is let go at once, the key's
 // release elsewhere changes nothing, and the key's next press in the main
 // window presses again.
 TEST_F(InputTapTest, KeyReleasedAfterTheKeyboardWentElsewhereLetsGoAndPressesAgain) {
-  QWidget other;
-  other.resize(200, 100);
-  QMenu menu;
-  menu.addAction(QStringLiteral("Item"));
+  TKeyboardTakers takers;
+  QWidget& other = takers.other;
+  QMenu& menu = takers.menu;
   struct Case {
     const char* what;
     std::function<QWindow*()> takeKeys;  // returns the window that has them
@@ -1026,10 +1036,9 @@ TEST_F(InputTapTest, KeyReleasedAfterTheKeyboardWentElsewhereLetsGoAndPressesAga
 // nothing more until it is released, however long it repeats once the main
 // window has the keyboard back.
 TEST_F(InputTapTest, KeyHeldWhileTheKeyboardGoesAndComesBackPressesOnce) {
-  QWidget other;
-  other.resize(200, 100);
-  QMenu menu;
-  menu.addAction(QStringLiteral("Item"));
+  TKeyboardTakers takers;
+  QWidget& other = takers.other;
+  QMenu& menu = takers.menu;
   struct Case {
     const char* what;
     std::function<void()> away, back;

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "peak_memory.h"
+
 #include <algorithm>
 #include <csignal>
 #include <map>
@@ -62,11 +64,7 @@ inline std::vector<qint64> ChildProcesses(qint64 pid) {
 }
 
 inline int64_t TreeResidentBytes(qint64 pid) {
-  int64_t bytes = 0;
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (status.open(QIODevice::ReadOnly))
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("VmRSS:")) bytes = line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+  int64_t bytes = ProcessStatusBytes("VmRSS:", std::to_string(pid));
   for (qint64 child : ChildProcesses(pid)) bytes += TreeResidentBytes(child);
   return bytes;
 }
@@ -129,6 +127,30 @@ inline TProgramRun RunProgram(const QString& platform, const QString& workDir,
   return run;
 }
 
+// Starts korv offscreen in workDir with the report and the extra environment
+// given (through launcher, when one is given), and waits until started(),
+// asked every 20 ms, says it has come. Returns false, the process ended,
+// when it has not within timeoutMs.
+template <typename Started>
+inline bool StartProgramUntil(QProcess& p, const QString& workDir, const QString& report,
+                              const std::map<QString, QString>& env, Started started, int timeoutMs,
+                              const QStringList& launcher = {}) {
+  p.setProcessEnvironment(ProgramEnvironment(QStringLiteral("offscreen"), report, env));
+  p.setWorkingDirectory(workDir);
+  if (launcher.isEmpty())
+    p.start(QStringLiteral(KORV_PROGRAM), {});
+  else
+    p.start(launcher.first(), launcher.mid(1) << QStringLiteral(KORV_PROGRAM));
+  if (!p.waitForStarted(10000)) return false;
+  QElapsedTimer waited;
+  waited.start();
+  while (!started() && p.state() == QProcess::Running && waited.elapsed() < timeoutMs) p.waitForFinished(20);
+  if (started()) return true;
+  p.kill();
+  p.waitForFinished(5000);
+  return false;
+}
+
 // Starts korv offscreen in workDir, with the ready hook (app/testhooks.h) and
 // the extra environment given, and waits until it is ready: its main window
 // shown and the game given loaded. Returns false, the process ended, when it
@@ -142,20 +164,7 @@ inline bool StartProgramReady(QProcess& p, const QString& workDir, const QString
   const QString ready = QDir(workDir).filePath(QStringLiteral("ready.%1").arg(reinterpret_cast<quintptr>(&p)));
   QFile::remove(ready);
   env[QStringLiteral("KORV_TEST_READY")] = ready;
-  p.setProcessEnvironment(ProgramEnvironment(QStringLiteral("offscreen"), report, env));
-  p.setWorkingDirectory(workDir);
-  if (launcher.isEmpty())
-    p.start(QStringLiteral(KORV_PROGRAM), {});
-  else
-    p.start(launcher.first(), launcher.mid(1) << QStringLiteral(KORV_PROGRAM));
-  if (!p.waitForStarted(10000)) return false;
-  QElapsedTimer waited;
-  waited.start();
-  while (!QFileInfo::exists(ready) && p.state() == QProcess::Running && waited.elapsed() < timeoutMs) p.waitForFinished(20);
-  if (QFileInfo::exists(ready)) return true;
-  p.kill();
-  p.waitForFinished(5000);
-  return false;
+  return StartProgramUntil(p, workDir, report, env, [&] { return QFileInfo::exists(ready); }, timeoutMs, launcher);
 }
 
 // Starts korv offscreen in workDir on the game given, with the report and
@@ -165,22 +174,14 @@ inline bool StartProgramReady(QProcess& p, const QString& workDir, const QString
 inline bool StartProgramAtMessage(QProcess& p, const QString& workDir, const QString& report, const QString& game,
                                   int timeoutMs = 60000) {
   QFile::remove(report);
-  p.setProcessEnvironment(ProgramEnvironment(QStringLiteral("offscreen"), report,
-                                             {{QStringLiteral("KORV_TEST_GAME"), game},
-                                              {QStringLiteral("KORV_TEST_MESSAGES_WAIT"), QStringLiteral("1")}}));
-  p.setWorkingDirectory(workDir);
-  p.start(QStringLiteral(KORV_PROGRAM), {});
-  if (!p.waitForStarted(10000)) return false;
-  QElapsedTimer waited;
-  waited.start();
-  while (p.state() == QProcess::Running && waited.elapsed() < timeoutMs) {
+  const auto messageUp = [&] {
     QFile f(report);
-    if (f.open(QIODevice::ReadOnly) && f.readAll().contains("\nmessage ")) return true;
-    p.waitForFinished(20);
-  }
-  p.kill();
-  p.waitForFinished(5000);
-  return false;
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains("\nmessage ");
+  };
+  return StartProgramUntil(p, workDir, report,
+                           {{QStringLiteral("KORV_TEST_GAME"), game},
+                            {QStringLiteral("KORV_TEST_MESSAGES_WAIT"), QStringLiteral("1")}},
+                           messageUp, timeoutMs);
 }
 
 // The message lines of a report file.
