@@ -1,14 +1,17 @@
 #include "xkeyrepeat.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlatformSurfaceEvent>
-#include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <utility>
 #include <xcb/xcb.h>
 // The keyboard extension's header names a field "explicit", a C++ keyword.
@@ -18,9 +21,7 @@
 
 namespace {
 
-// X events wait for Qt at most this many at a time; older ones count as
-// delivered.
-constexpr size_t kKeptXEvents = 256;
+constexpr char kMarkName[] = "_KORV_KEY_MARK";
 
 xcb_connection_t* Connection() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -31,17 +32,27 @@ struct TFree {
   void operator()(void* p) const { std::free(p); }
 };
 
-// Asks the X server to repeat a held key with presses alone. Should it
-// refuse, Qt's own marks tell the repeats that it recognises.
-void AskForPressesAlone(xcb_connection_t* c) {
+// Whether X time a is before b, across the wrap of the server's clock.
+bool Before(uint32_t a, uint32_t b) { return int32_t(a - b) < 0; }
+
+// Asks the X server to repeat a held key with presses alone; returns whether
+// it does so from now on.
+bool AskForPressesAlone(xcb_connection_t* c) {
   const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
-  if (!xkb || !xkb->present) return;
+  if (!xkb || !xkb->present) return false;
   std::unique_ptr<xcb_xkb_use_extension_reply_t, TFree> use(
       xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
-  if (!use || !use->supported) return;
+  if (!use || !use->supported) return false;
   constexpr uint32_t kFlag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-  std::free(xcb_xkb_per_client_flags_reply(c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, kFlag, kFlag, 0, 0, 0),
-                                           nullptr));
+  std::unique_ptr<xcb_xkb_per_client_flags_reply_t, TFree> flags(xcb_xkb_per_client_flags_reply(
+      c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, kFlag, kFlag, 0, 0, 0), nullptr));
+  return flags && (flags->supported & kFlag) && (flags->value & kFlag);
+}
+
+uint32_t InternAtom(xcb_connection_t* c, const char* name) {
+  std::unique_ptr<xcb_intern_atom_reply_t, TFree> reply(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+  return reply ? reply->atom : 0;
 }
 
 // Keys that confirm, cancel or act on what has the focus: their repeats
@@ -57,14 +68,49 @@ bool ActsOnPress(int key) {
   }
 }
 
+// The window a popup is open over (the active window: a popup never is
+// one), or the window itself.
+QWindow* OwnerOf(QWindow* w) {
+  if (w && w->type() == Qt::Popup)
+    if (const QWidget* active = QApplication::activeWindow(); active && active->windowHandle())
+      return active->windowHandle();
+  return w;
+}
+
+const QEvent::Type kDeliverHeld = QEvent::Type(QEvent::registerEventType());
+
 }  // namespace
+
+// ---- a key's times --------------------------------------------------------------
+
+TKeyRepeats::THeld* TKeyRepeats::TKeyTimes::Open() {
+  THeld& newest = held[(next + held.size() - 1) % held.size()];
+  return count && newest.open ? &newest : nullptr;
+}
+
+const TKeyRepeats::THeld* TKeyRepeats::TKeyTimes::At(uint32_t time) const {
+  for (size_t i = 1; i <= count; ++i) {
+    const THeld& h = held[(next + held.size() - i) % held.size()];
+    if (!Before(time, h.from)) return &h;
+  }
+  return nullptr;
+}
+
+void TKeyRepeats::TKeyTimes::Begin(uint32_t from, bool fromReport) {
+  held[next] = {from, 0, true, fromReport};
+  next = uint8_t((next + 1) % held.size());
+  count = uint8_t(std::min<size_t>(count + 1, held.size()));
+}
+
+// ---- X half -----------------------------------------------------------------------
 
 TKeyRepeats::TKeyRepeats() {
   QCoreApplication::instance()->installEventFilter(this);
   xcb_connection_t* const c = Connection();
   if (!c) return;
   onX_ = true;
-  AskForPressesAlone(c);
+  pressesAlone_ = qEnvironmentVariableIsEmpty("KORV_TEST_REPEAT_PAIRS") && AskForPressesAlone(c);
+  markAtom_ = InternAtom(c, kMarkName);
   QCoreApplication::instance()->installNativeEventFilter(this);
   for (QWindow* w : QGuiApplication::allWindows())
     if (w->handle()) ReportKeymapOf(w);
@@ -90,41 +136,129 @@ void TKeyRepeats::ReportKeymapOf(QWindow* window) {
 
 bool TKeyRepeats::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
-  TXKeyEvent x{};
-  switch (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F) {
+  const uint8_t type = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F;
+  switch (type) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE: {
       const auto* k = static_cast<const xcb_key_press_event_t*>(message);
-      x.kind = (k->response_type & 0x7F) == XCB_KEY_PRESS ? TXKeyEvent::Press : TXKeyEvent::Release;
-      x.keycode = k->detail;
-      x.time = k->time;
-      break;
+      lastTime_ = k->time;
+      if (pending_) {
+        // Only the press of the same key at the same time, right after it,
+        // makes the pending release half of a repeat.
+        const bool half = type == XCB_KEY_PRESS && k->detail == pendingRelease_.keycode && k->time == pendingRelease_.time;
+        Decide(!half);
+        if (half) return false;
+      }
+      if (type == XCB_KEY_PRESS) {
+        Pressed(k->detail, k->time);
+      } else {
+        Released(k->detail, k->time);
+        if (pending_) SendMark(k->event);
+      }
+      return false;
+    }
+    case XCB_CLIENT_MESSAGE: {
+      const auto* m = static_cast<const xcb_client_message_event_t*>(message);
+      if (!markAtom_ || m->type != markAtom_) return false;
+      // Whatever the server sent before the mark has come: a release still
+      // pending has no press after it.
+      if (pending_) Decide(true);
+      return true;
     }
     case XCB_KEYMAP_NOTIFY: {
+      uint8_t keys[32] = {};  // bit n: keycode n down; the report starts at keycode 8
       const auto* m = static_cast<const xcb_keymap_notify_event_t*>(message);
-      x.kind = TXKeyEvent::Keymap;
-      std::copy(std::begin(m->keys), std::end(m->keys), x.keys.begin() + 1);  // keycodes 8 up
-      break;
+      std::copy(std::begin(m->keys), std::end(m->keys), keys + 1);
+      Reported(keys);
+      return true;  // Qt has no use for it
     }
     default: return false;
   }
-  sent_.push_back(x);
-  if (sent_.size() > kKeptXEvents) {
-    Apply(sent_.front());
-    sent_.pop_front();
-  }
-  return x.kind == TXKeyEvent::Keymap;  // Qt has no use for the report
 }
 
-void TKeyRepeats::Apply(const TXKeyEvent& x) {
-  switch (x.kind) {
-    case TXKeyEvent::Press: down_.set(x.keycode); break;
-    case TXKeyEvent::Release: down_.reset(x.keycode); break;
-    case TXKeyEvent::Keymap:
-      for (size_t n = 0; n < down_.size(); ++n) down_[n] = x.keys[n / 8] >> (n % 8) & 1;
-      break;
+void TKeyRepeats::Pressed(uint8_t keycode, uint32_t time) {
+  if (!keys_[keycode].Open()) keys_[keycode].Begin(time, false);
+}
+
+void TKeyRepeats::Released(uint8_t keycode, uint32_t time) {
+  if (!pressesAlone_) {
+    pending_ = true;
+    pendingRelease_ = {keycode, time};
+    return;
+  }
+  if (THeld* h = keys_[keycode].Open()) {
+    h->to = time;
+    h->open = false;
   }
 }
+
+// The keys down now, as the server reports them.
+void TKeyRepeats::Reported(const uint8_t (&keys)[32]) {
+  for (size_t n = 8; n < keys_.size(); ++n) {
+    if (pending_ && n == pendingRelease_.keycode) continue;  // its next event tells
+    const bool down = keys[n / 8] >> (n % 8) & 1;
+    THeld* const h = keys_[n].Open();
+    if (down && !h) keys_[n].Begin(lastTime_, true);
+    if (!down && h) {
+      h->to = lastTime_;
+      h->open = false;
+    }
+  }
+}
+
+void TKeyRepeats::Decide(bool real) {
+  pending_ = false;
+  const TPending r = pendingRelease_;
+  if (real)
+    if (THeld* h = keys_[r.keycode].Open()) {
+      h->to = r.time;
+      h->open = false;
+    }
+  if (!held_ || held_->nativeScanCode() != r.keycode || uint32_t(held_->timestamp()) != r.time) return;
+  if (!real) {
+    held_.reset();
+    return;
+  }
+  heldIsReal_ = true;
+  QCoreApplication::postEvent(this, new QEvent(kDeliverHeld));
+}
+
+// Sent to one of our own windows with no event mask, the mark comes back to
+// us alone, behind every event the server has sent us before.
+void TKeyRepeats::SendMark(uint32_t window) {
+  xcb_connection_t* const c = Connection();
+  if (!c || !markAtom_) return;
+  xcb_client_message_event_t mark{};
+  mark.response_type = XCB_CLIENT_MESSAGE;
+  mark.format = 32;
+  mark.window = window;
+  mark.type = markAtom_;
+  xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&mark));
+  xcb_flush(c);
+}
+
+// A press is a repeat when its key was down before it; Qt's own mark counts
+// too. Keys known by no scan code go by Qt's mark alone.
+bool TKeyRepeats::IsRepeat(const QKeyEvent& k) const {
+  if (k.isAutoRepeat()) return true;
+  const quint32 code = k.nativeScanCode();
+  if (code == 0 || code >= keys_.size()) return false;
+  const auto time = uint32_t(k.timestamp());
+  const THeld* h = keys_[code].At(time);
+  return h && (Before(h->from, time) || (h->fromReport && h->from == time)) && (h->open || !Before(h->to, time));
+}
+
+TKeyRepeats::TRelease TKeyRepeats::ReleaseKind(const QKeyEvent& k) const {
+  if (k.isAutoRepeat()) return TRelease::Half;
+  const quint32 code = k.nativeScanCode();
+  if (code == 0 || code >= keys_.size()) return TRelease::Real;
+  const auto time = uint32_t(k.timestamp());
+  if (pending_ && code == pendingRelease_.keycode && time == pendingRelease_.time) return TRelease::Undecided;
+  const THeld* h = keys_[code].At(time);
+  return h && Before(h->from, time) && (h->open || Before(time, h->to)) ? TRelease::Half : TRelease::Real;
+}
+
+// ---- Qt half ----------------------------------------------------------------------
 
 bool TKeyRepeats::eventFilter(QObject* receiver, QEvent* e) {
   switch (e->type()) {
@@ -143,83 +277,79 @@ bool TKeyRepeats::eventFilter(QObject* receiver, QEvent* e) {
   }
 }
 
+void TKeyRepeats::customEvent(QEvent* e) {
+  if (e->type() == kDeliverHeld) DeliverHeldRelease();
+}
+
 // Every key event from the platform comes to its window first: the shortcut
 // check before a press, then the press or the release.
 bool TKeyRepeats::AtWindow(QWindow* window, QKeyEvent* k) {
-  if (k == delivering_ || !k->spontaneous()) return false;
+  if (k == repeating_ || k == passing_ || !k->spontaneous()) return false;
+  DeliverHeldRelease();  // a release kept back comes before what follows it
+  const quint32 code = k->nativeScanCode();
   switch (k->type()) {
     case QEvent::ShortcutOverride:
       // Taken by the window: a repeat is tried as no shortcut.
-      if (!IsRepeat(*k, false)) return false;
+      if (!IsRepeat(*k)) return false;
       k->accept();
       return true;
     case QEvent::KeyRelease:
-      CatchUp(*k, true);
-      if (k->isAutoRepeat()) return true;
-      pressedAt_.erase(k->nativeScanCode());
+      switch (ReleaseKind(*k)) {
+        case TRelease::Real: return false;
+        case TRelease::Half: return true;
+        case TRelease::Undecided: HoldRelease(window, *k); return true;
+      }
       return false;
     default: break;
   }
-  pressing_ = nullptr;
-  if (!IsRepeat(*k, true)) {
-    pressedAt_.erase(k->nativeScanCode());
-    pressing_ = k;
+  if (!IsRepeat(*k)) {
+    if (code < pressedIn_.size()) pressedIn_[code] = OwnerOf(window);
     return false;
   }
-  // The window gets the repeat marked as one in place of this press.
-  QKeyEvent repeat(QEvent::KeyPress, k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
-                   k->nativeModifiers(), k->text(), true, k->count(), k->device());
+  // The window gets the repeat marked as one in place of this press; its
+  // widgets only when the key was pressed there.
+  QKeyEvent repeat(QEvent::KeyPress, k->key(), k->modifiers(), code, k->nativeVirtualKey(), k->nativeModifiers(),
+                   k->text(), true, k->count(), k->device());
   repeat.setTimestamp(k->timestamp());
-  const QKeyEvent* const outer = std::exchange(delivering_, &repeat);
-  const bool outerHadIt = std::exchange(widgetHadIt_, false);
+  const QKeyEvent* const outer = std::exchange(repeating_, &repeat);
+  const bool outerPressedHere = std::exchange(
+      pressedHere_, code < pressedIn_.size() && pressedIn_[code] && pressedIn_[code] == OwnerOf(window));
   QCoreApplication::sendEvent(window, &repeat);
-  delivering_ = outer;
-  widgetHadIt_ = outerHadIt;
+  repeating_ = outer;
+  pressedHere_ = outerPressedHere;
   k->setAccepted(repeat.isAccepted());
   return true;
 }
 
-// The window passes a press on to its focused widget first. That widget
-// alone gets the key's repeats, and only when it takes text and the key only
-// types or moves there; no other widget gets them, and no shortcut.
+// The window hands a repeat on to the widget Qt chooses (and that widget's
+// parents, should it not take it). Where the key was pressed, a widget that
+// only types or moves gets it; a button or a menu does not, nor does any
+// widget a key that acts on its press.
 bool TKeyRepeats::AtWidget(QObject* receiver, QKeyEvent* k) {
-  if (k == pressing_ && k->type() == QEvent::KeyPress && k->spontaneous()) {
-    pressing_ = nullptr;
-    pressedAt_[k->nativeScanCode()] = receiver;
-    return false;
-  }
-  if (!delivering_) return false;
+  if (!repeating_) return false;
   if (k->type() == QEvent::ShortcutOverride) {
     k->accept();
     return true;
   }
-  if (k != delivering_) return false;
-  if (std::exchange(widgetHadIt_, true)) return true;
-  const auto* w = qobject_cast<QWidget*>(receiver);
-  const auto at = pressedAt_.find(k->nativeScanCode());
-  const bool pressedHere = at != pressedAt_.end() && at->second == receiver;
-  return !(pressedHere && w && w->testAttribute(Qt::WA_InputMethodEnabled) && !ActsOnPress(k->key()));
+  if (k != repeating_) return false;
+  return !pressedHere_ || ActsOnPress(k->key()) || qobject_cast<QAbstractButton*>(receiver) || qobject_cast<QMenu*>(receiver) ||
+         qobject_cast<QMenuBar*>(receiver);
 }
 
-bool TKeyRepeats::IsRepeat(const QKeyEvent& k, bool take) { return CatchUp(k, take) || k.isAutoRepeat(); }
+void TKeyRepeats::HoldRelease(QWindow* window, const QKeyEvent& k) {
+  held_ = std::make_unique<QKeyEvent>(QEvent::KeyRelease, k.key(), k.modifiers(), k.nativeScanCode(), k.nativeVirtualKey(),
+                                      k.nativeModifiers(), k.text(), false, k.count(), k.device());
+  held_->setTimestamp(k.timestamp());
+  heldFor_ = window;
+  heldIsReal_ = false;
+}
 
-// A key event from the X server is found among those Qt has not delivered yet
-// by its kind, keycode and time; events that Qt never delivered (to a window
-// a dialog blocks, say) count when a later one comes. Returns whether the
-// key was down before the event.
-bool TKeyRepeats::CatchUp(const QKeyEvent& k, bool take) {
-  const auto kind = k.type() == QEvent::KeyRelease ? TXKeyEvent::Release : TXKeyEvent::Press;
-  const quint32 scanCode = k.nativeScanCode();
-  const auto at = std::find_if(sent_.begin(), sent_.end(), [&](const TXKeyEvent& x) {
-    return x.kind == kind && x.keycode == scanCode && x.time == uint32_t(k.timestamp());
-  });
-  if (at != sent_.end()) {
-    std::for_each(sent_.begin(), at, [this](const TXKeyEvent& x) { Apply(x); });
-    sent_.erase(sent_.begin(), at);
-    if (take) sent_.pop_front();
-  }
-  const bool known = scanCode > 0 && scanCode < down_.size();
-  const bool wasDown = known && down_[scanCode];
-  if (take && known) down_[scanCode] = kind == TXKeyEvent::Press;
-  return wasDown;
+// A release kept back and since found real goes to the window it was for.
+void TKeyRepeats::DeliverHeldRelease() {
+  if (!held_ || !heldIsReal_) return;
+  const std::unique_ptr<QKeyEvent> release = std::move(held_);
+  if (!heldFor_) return;
+  const QKeyEvent* const outer = std::exchange(passing_, release.get());
+  QCoreApplication::sendEvent(heldFor_, release.get());
+  passing_ = outer;
 }

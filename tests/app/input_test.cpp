@@ -18,6 +18,8 @@
 #include "ui_debfrm.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,7 +27,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QProcess>
+#include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -37,6 +41,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QListView>
+#include <QTableView>
+#include <chrono>
+#include <thread>
 #endif
 
 namespace {
@@ -1139,6 +1147,9 @@ TEST_F(InputTapTest, KeyHeldIntoTheDebuggerClicksNoneOfItsButtons) {
   debug->BtnRunClick();
   QPushButton* const stop = debug->Controls().BtnStop;
   for (const bool apart : {false, true}) {
+    // A server that repeats with pairs has them whole in the program's own
+    // order of events, however late they are taken.
+    if (apart && !qEnvironmentVariableIsEmpty("KORV_TEST_REPEAT_PAIRS")) continue;
     SCOPED_TRACE(apart ? "repeat pairs taken apart" : "repeat pairs whole");
     TRepeatPairsApart apartFilter;
     if (apart) QCoreApplication::instance()->installNativeEventFilter(&apartFilter);
@@ -1268,6 +1279,217 @@ TEST_F(InputTapTest, SwitchARepeatSetUnderCtrlGoesWithTheKeyboard) {
     EXPECT_EQ(PanelSwitches, 0);
     other.hide();
   }
+}
+
+// ---- repeats where the key was pressed ------------------------------------------
+
+// Holds the key with X keycode `keycode` on the server's own keyboard for
+// `ms`, then lets it go and waits until the program has had everything.
+void HoldXKey(xcb_connection_t* c, uint8_t keycode, int ms, QWindow* at) {
+  FakeXKey(c, true, keycode);
+  QTest::qWait(ms);
+  FakeXKey(c, false, keycode);
+  ASSERT_TRUE(XRoundTrip(c, xcb_window_t(at->winId())));
+}
+
+// Down held in a read-only list, grid or tree, the debugger's own listing and
+// memory grid among them, and in a combo box, Up in a spin box: the current
+// row or value moves on as the key repeats, as in any program.
+TEST_F(InputTapTest, HeldArrowsMoveOnInListsGridsTreesComboAndSpinBoxes) {
+  const uint8_t down = XKeycodeOf(Connection(), 0xFF54), up = XKeycodeOf(Connection(), 0xFF52);
+  TDebugForm* const debug = DebugForm;
+  debug->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(debug));
+  // A step shows the listing and the memory grid.
+  debug->Controls().ChkFollow->setChecked(true);
+  debug->BtnStepClick();
+  ASSERT_GT(debug->Controls().SourceList->model()->rowCount(), 5);
+  QWidget other;
+  auto* column = new QVBoxLayout(&other);
+  auto* tree = new QTreeWidget;
+  auto* combo = new QComboBox;
+  auto* spin = new QSpinBox;
+  for (int n = 0; n < 40; ++n) {
+    tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::number(n)}));
+    combo->addItem(QString::number(n));
+  }
+  spin->setRange(0, 1000);
+  for (QWidget* w : std::initializer_list<QWidget*>{tree, combo, spin}) column->addWidget(w);
+  other.resize(300, 500);
+
+  struct Case {
+    const char* what;
+    QWidget* widget;
+    uint8_t key;
+    std::function<void()> toStart;
+    std::function<int()> at;
+  };
+  QListView* const listing = debug->Controls().SourceList;
+  QTableView* const grid = debug->Controls().MemoryGrid;
+  const auto row = [](QAbstractItemView* v) { return [v] { return v->currentIndex().row(); }; };
+  const auto first = [](QAbstractItemView* v) { return [v] { v->setCurrentIndex(v->model()->index(0, 0)); }; };
+  const Case cases[] = {
+      {"the debugger's listing", listing, down, first(listing), row(listing)},
+      {"the debugger's memory grid", grid, down, first(grid), row(grid)},
+      {"a tree", tree, down, first(tree), row(tree)},
+      {"a combo box", combo, down, [&] { combo->setCurrentIndex(0); }, [&] { return combo->currentIndex(); }},
+      {"a spin box", spin, up, [&] { spin->setValue(0); }, [&] { return spin->value(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget* const window = c.widget->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    c.widget->setFocus();
+    c.toStart();
+    ASSERT_EQ(c.at(), 0);
+    HoldXKey(Connection(), c.key, 1500, window->windowHandle());
+    EXPECT_GT(c.at(), 3);
+  }
+  debug->hide();
+}
+
+// The open dialog's name field, its completion list up: a letter and
+// BackSpace held there type and delete on, as the list hands the keys to the
+// field.
+TEST_F(InputTapTest, HeldKeysTypeAndDeleteOnWithTheCompletionListUp) {
+  QDialog dialog;
+  auto* row = new QHBoxLayout(&dialog);
+  auto* name = new QLineEdit;
+  row->addWidget(name);
+  QStringList names;
+  for (const char* n : {"game.qor", "gamma.qor", "gamut.qor"}) names << QString::fromLatin1(n);
+  auto* completer = new QCompleter(names, name);
+  name->setCompleter(completer);
+  xcb_connection_t* const c = Connection();
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  name->setFocus();
+  // Types `what` and waits for the completion list.
+  const auto type = [&](const char* what) {
+    for (const char* ch = what; *ch; ++ch) {
+      const uint8_t keycode = XKeycodeOf(c, uint8_t(*ch));
+      FakeXKey(c, true, keycode);
+      FakeXKey(c, false, keycode);
+    }
+    ASSERT_TRUE(XRoundTrip(c, xcb_window_t(dialog.windowHandle()->winId())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 5000));
+  };
+  type("ga");
+  HoldXKey(c, XKeycodeOf(c, 'm'), 1500, dialog.windowHandle());
+  EXPECT_GT(name->text().size(), 6) << name->text().toStdString();
+  EXPECT_TRUE(name->text().startsWith(QStringLiteral("gammmm")));
+
+  name->clear();
+  type("gamm");
+  HoldXKey(c, XKeycodeOf(c, 0xFF08), 1500, dialog.windowHandle());  // BackSpace
+  EXPECT_EQ(name->text(), QString());
+}
+
+// ---- a busy program ---------------------------------------------------------------
+
+// A key pressed and held while the program takes no events, for more repeats
+// than anything of the filter keeps, then let go: when the program goes on,
+// a bound key presses its button once and lets it go, and a letter held in a
+// text field types once for its press and once for every repeat.
+TEST_F(InputTapTest, KeyHeldWhileTheProgramIsBusyPressesOnce) {
+  constexpr int kRepeats = 3000;
+  xcb_connection_t* const c = Connection();
+  const auto window = xcb_window_t(Window()->winId());
+  const uint8_t x = XKeycodeOf(c, 'x');
+  struct Case {
+    const char* what;
+    uint8_t keycode;
+  };
+  xcb_timestamp_t t = 100000;
+  for (const Case& k : {Case{"bound key A", kKeycodeA}, Case{"letter x in a text field", x}}) {
+    SCOPED_TRACE(k.what);
+    const uint32_t changes = BoardReadLong(kChanges);
+    edit->clear();
+    edit->setFocus();
+    // All of it reaches the program at once, as after a stall.
+    SendXKey(c, window, true, k.keycode, 0, t += 1000);
+    for (int n = 0; n < kRepeats; ++n) SendXKey(c, window, true, k.keycode, 0, t += n ? 33 : 660);
+    SendXKey(c, window, false, k.keycode, 0, t += 20);
+    ASSERT_TRUE(XRoundTrip(c, window));
+    QTest::qWait(100);
+    Tick();
+    Tick();
+    EXPECT_FALSE(InputLow(3, 0));
+    if (k.keycode == kKeycodeA) {
+      EXPECT_EQ(BoardReadLong(kChanges), changes + 2);
+    } else {
+      EXPECT_EQ(edit->text().size(), kRepeats + 1);
+      EXPECT_EQ(edit->text().count(QLatin1Char('x')), edit->text().size());
+    }
+  }
+}
+
+// ---- a server that repeats with pairs ---------------------------------------------
+
+// Where the server repeats a held key with a release and a press of the same
+// time (no detectable auto-repeat: the program is run so by the test's
+// KORV_TEST_REPEAT_PAIRS), and the press of a pair comes only after the
+// program has taken the release, the key stays held until its real release:
+// the program sees one press and one release, and the coin key's repeats
+// drop a coin each.
+TEST_F(InputTapTest, UnmarkedRepeatsKeepTheKeyHeldUntilTheRealRelease) {
+  if (qEnvironmentVariableIsEmpty("KORV_TEST_REPEAT_PAIRS")) GTEST_SKIP() << "for a server that repeats with pairs";
+  xcb_connection_t* const c = Connection();
+  const auto window = xcb_window_t(Window()->winId());
+  // Sends a pair's press as the program first sees the pair's release: it
+  // comes through the server after the release has been handled.
+  struct TPressOnRelease : QAbstractNativeEventFilter {
+    xcb_connection_t* c;
+    xcb_window_t window;
+    bool armed = false;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+      const auto* e = static_cast<const xcb_key_release_event_t*>(message);
+      if (type != "xcb_generic_event_t" || (e->response_type & 0x7F) != XCB_KEY_RELEASE || !armed) return false;
+      armed = false;
+      SendXKey(c, window, true, e->detail, 0, e->time);
+      return false;
+    }
+  } pressOnRelease;
+  pressOnRelease.c = c;
+  pressOnRelease.window = window;
+  QCoreApplication::instance()->installNativeEventFilter(&pressOnRelease);
+  const auto repeat = [&](uint8_t keycode, xcb_timestamp_t t) {
+    pressOnRelease.armed = true;
+    const int presses = delivered_.presses;
+    SendXKey(c, window, false, keycode, 0, t);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delivered_.presses > presses; }, 5000));
+    ASSERT_TRUE(XRoundTrip(c, window));
+  };
+
+  const uint32_t changes = BoardReadLong(kChanges), coins = BoardReadLong(kCoins);
+  SendKey(true, kKeycodeA, 1000);
+  Tick();
+  for (const xcb_timestamp_t t : {1660, 1700, 1740}) {
+    repeat(kKeycodeA, t);
+    EXPECT_TRUE(InputLow(3, 0)) << t;
+    Tick();
+    EXPECT_TRUE(Lit(LampOf(3, 0))) << t;
+  }
+  SendKey(false, kKeycodeA, 1760);
+  EXPECT_FALSE(InputLow(3, 0));
+  Tick();
+  EXPECT_FALSE(Lit(LampOf(3, 0)));
+  EXPECT_EQ(BoardReadLong(kChanges), changes + 2);
+
+  SendKey(true, kKeycodeC, 2000);
+  Tick();
+  for (const xcb_timestamp_t t : {2660, 2700}) {
+    repeat(kKeycodeC, t);
+    EXPECT_EQ(InputPorts[9], 0xD1) << t;
+    Tick();
+  }
+  SendKey(false, kKeycodeC, 2720);
+  EXPECT_EQ(InputPorts[9], 0xDF);
+  EXPECT_EQ(BoardReadLong(kCoins), coins + 3);
+  QCoreApplication::instance()->removeNativeEventFilter(&pressOnRelease);
 }
 
 }  // namespace
