@@ -96,6 +96,13 @@ const TKeyRepeats::THeld* TKeyRepeats::TKeyTimes::At(uint32_t time) const {
   return nullptr;
 }
 
+void TKeyRepeats::TKeyTimes::End(uint32_t to) {
+  if (THeld* h = Open()) {
+    h->to = to;
+    h->open = false;
+  }
+}
+
 void TKeyRepeats::TKeyTimes::Begin(uint32_t from, bool fromReport) {
   held[next] = {from, 0, true, fromReport};
   next = uint8_t((next + 1) % held.size());
@@ -186,10 +193,7 @@ void TKeyRepeats::Released(uint8_t keycode, uint32_t time) {
     pendingRelease_ = {keycode, time};
     return;
   }
-  if (THeld* h = keys_[keycode].Open()) {
-    h->to = time;
-    h->open = false;
-  }
+  keys_[keycode].End(time);
 }
 
 // The keys down now, as the server reports them.
@@ -197,23 +201,15 @@ void TKeyRepeats::Reported(const uint8_t (&keys)[32]) {
   for (size_t n = 8; n < keys_.size(); ++n) {
     if (pending_ && n == pendingRelease_.keycode) continue;  // its next event tells
     const bool down = keys[n / 8] >> (n % 8) & 1;
-    THeld* const h = keys_[n].Open();
-    if (down && !h) keys_[n].Begin(lastTime_, true);
-    if (!down && h) {
-      h->to = lastTime_;
-      h->open = false;
-    }
+    if (down && !keys_[n].Open()) keys_[n].Begin(lastTime_, true);
+    if (!down) keys_[n].End(lastTime_);
   }
 }
 
 void TKeyRepeats::Decide(bool real) {
   pending_ = false;
   const TPending r = pendingRelease_;
-  if (real)
-    if (THeld* h = keys_[r.keycode].Open()) {
-      h->to = r.time;
-      h->open = false;
-    }
+  if (real) keys_[r.keycode].End(r.time);
   if (!held_ || held_->nativeScanCode() != r.keycode || uint32_t(held_->timestamp()) != r.time) return;
   if (!real) {
     held_.reset();

@@ -72,6 +72,7 @@ class TKeyRepeats : public QObject, public QAbstractNativeEventFilter {
     THeld* Open();
     const THeld* At(uint32_t time) const;  // the newest begun at or before `time`
     void Begin(uint32_t from, bool fromReport);
+    void End(uint32_t to);  // of the open time, if any
   };
   enum class TRelease { Real, Half, Undecided };
 
