@@ -34,6 +34,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <utility>
 #include <vector>
 
 #ifdef KORV_TEST_XCB
@@ -812,6 +813,29 @@ class InputTapTest : public InputTest {
     to->removeEventFilter(&arrived);
     EXPECT_TRUE(XRoundTrip(Connection(), xcb_window_t(to->winId())));
   }
+  // A held key's repeat stamped `time`, as the server sends it: a press, or
+  // a release and a press where the server repeats with pairs. The pair's
+  // press is sent as the program sees the release, so it comes only after
+  // the program has taken the release, as on a busy machine.
+  void SendRepeat(uint8_t keycode, xcb_timestamp_t time) {
+    if (qEnvironmentVariableIsEmpty("KORV_TEST_REPEAT_PAIRS")) return SendKey(true, keycode, time);
+    struct TPressOnRelease : QAbstractNativeEventFilter {
+      xcb_window_t window = 0;
+      bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        const auto* e = static_cast<const xcb_key_release_event_t*>(message);
+        if (type != "xcb_generic_event_t" || (e->response_type & 0x7F) != XCB_KEY_RELEASE || !window) return false;
+        SendXKey(Connection(), std::exchange(window, 0), true, e->detail, 0, e->time);
+        return false;
+      }
+    } pressOnRelease;
+    pressOnRelease.window = xcb_window_t(Window()->winId());
+    QCoreApplication::instance()->installNativeEventFilter(&pressOnRelease);
+    const int presses = delivered_.presses;
+    SendXKey(Connection(), xcb_window_t(Window()->winId()), false, keycode, 0, time);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delivered_.presses > presses; }, 5000));
+    EXPECT_TRUE(XRoundTrip(Connection(), xcb_window_t(Window()->winId())));
+    QCoreApplication::instance()->removeNativeEventFilter(&pressOnRelease);
+  }
   // Waits until the main window has been given `count` more key presses.
   void WaitForRepeats(int count) {
     const int presses = delivered_.presses;
@@ -909,16 +933,19 @@ TEST_F(InputTapTest, QuickTapsWhileRunningAllReachTheProgram) {
 
 // ---- a held key ------------------------------------------------------------
 
-// A held key's repeats as the X server sends them to the program, presses
-// alone that Qt does not mark, keep its button held until the release: the
-// program sees one press and one release. The coin key's repeats drop a coin
-// each.
+// A held key's repeats as the X server sends them to the program keep its
+// button held until the release: the program sees one press and one release.
+// The coin key's repeats drop a coin each. Presses alone, as the program asks
+// for; or, where the server repeats with pairs (the test run with
+// KORV_TEST_REPEAT_PAIRS), a release and a press of the same time that Qt
+// does not mark, the press coming only after the program has taken the
+// release.
 TEST_F(InputTapTest, RepeatedPressesKeepTheKeyHeldUntilItsRelease) {
   const uint32_t changes = BoardReadLong(kChanges), coins = BoardReadLong(kCoins);
   SendKey(true, kKeycodeA, 1000);
   Tick();
   for (const xcb_timestamp_t t : {1660, 1700, 1740}) {
-    SendKey(true, kKeycodeA, t);
+    SendRepeat(kKeycodeA, t);
     EXPECT_TRUE(InputLow(3, 0)) << t;
     Tick();
     EXPECT_TRUE(Lit(LampOf(3, 0))) << t;
@@ -932,7 +959,7 @@ TEST_F(InputTapTest, RepeatedPressesKeepTheKeyHeldUntilItsRelease) {
   SendKey(true, kKeycodeC, 2000);
   Tick();
   for (const xcb_timestamp_t t : {2660, 2700}) {
-    SendKey(true, kKeycodeC, t);
+    SendRepeat(kKeycodeC, t);
     EXPECT_EQ(InputPorts[9], 0xD1) << t;
     Tick();
   }
@@ -1425,71 +1452,6 @@ TEST_F(InputTapTest, KeyHeldWhileTheProgramIsBusyPressesOnce) {
       EXPECT_EQ(edit->text().count(QLatin1Char('x')), edit->text().size());
     }
   }
-}
-
-// ---- a server that repeats with pairs ---------------------------------------------
-
-// Where the server repeats a held key with a release and a press of the same
-// time (no detectable auto-repeat: the program is run so by the test's
-// KORV_TEST_REPEAT_PAIRS), and the press of a pair comes only after the
-// program has taken the release, the key stays held until its real release:
-// the program sees one press and one release, and the coin key's repeats
-// drop a coin each.
-TEST_F(InputTapTest, UnmarkedRepeatsKeepTheKeyHeldUntilTheRealRelease) {
-  if (qEnvironmentVariableIsEmpty("KORV_TEST_REPEAT_PAIRS")) GTEST_SKIP() << "for a server that repeats with pairs";
-  xcb_connection_t* const c = Connection();
-  const auto window = xcb_window_t(Window()->winId());
-  // Sends a pair's press as the program first sees the pair's release: it
-  // comes through the server after the release has been handled.
-  struct TPressOnRelease : QAbstractNativeEventFilter {
-    xcb_connection_t* c;
-    xcb_window_t window;
-    bool armed = false;
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-      const auto* e = static_cast<const xcb_key_release_event_t*>(message);
-      if (type != "xcb_generic_event_t" || (e->response_type & 0x7F) != XCB_KEY_RELEASE || !armed) return false;
-      armed = false;
-      SendXKey(c, window, true, e->detail, 0, e->time);
-      return false;
-    }
-  } pressOnRelease;
-  pressOnRelease.c = c;
-  pressOnRelease.window = window;
-  QCoreApplication::instance()->installNativeEventFilter(&pressOnRelease);
-  const auto repeat = [&](uint8_t keycode, xcb_timestamp_t t) {
-    pressOnRelease.armed = true;
-    const int presses = delivered_.presses;
-    SendXKey(c, window, false, keycode, 0, t);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return delivered_.presses > presses; }, 5000));
-    ASSERT_TRUE(XRoundTrip(c, window));
-  };
-
-  const uint32_t changes = BoardReadLong(kChanges), coins = BoardReadLong(kCoins);
-  SendKey(true, kKeycodeA, 1000);
-  Tick();
-  for (const xcb_timestamp_t t : {1660, 1700, 1740}) {
-    repeat(kKeycodeA, t);
-    EXPECT_TRUE(InputLow(3, 0)) << t;
-    Tick();
-    EXPECT_TRUE(Lit(LampOf(3, 0))) << t;
-  }
-  SendKey(false, kKeycodeA, 1760);
-  EXPECT_FALSE(InputLow(3, 0));
-  Tick();
-  EXPECT_FALSE(Lit(LampOf(3, 0)));
-  EXPECT_EQ(BoardReadLong(kChanges), changes + 2);
-
-  SendKey(true, kKeycodeC, 2000);
-  Tick();
-  for (const xcb_timestamp_t t : {2660, 2700}) {
-    repeat(kKeycodeC, t);
-    EXPECT_EQ(InputPorts[9], 0xD1) << t;
-    Tick();
-  }
-  SendKey(false, kKeycodeC, 2720);
-  EXPECT_EQ(InputPorts[9], 0xDF);
-  EXPECT_EQ(BoardReadLong(kCoins), coins + 3);
-  QCoreApplication::instance()->removeNativeEventFilter(&pressOnRelease);
 }
 
 }  // namespace
