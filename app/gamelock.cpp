@@ -31,14 +31,20 @@ bool StillNamed(const QByteArray& name, const struct stat& file) {
   return ::stat(name.constData(), &named) == 0 && SameFile(named, file);
 }
 
+// Removes the file open at fd, which this copy made empty to hold, while it
+// is still empty and still under its name: one that the exit has replaced by
+// the saved RAM no longer stands under the name, and one written meanwhile is
+// not empty.
+void RemoveMadeFile(int fd, const QByteArray& name) {
+  struct stat file{};
+  if (::fstat(fd, &file) == 0 && file.st_size == 0 && StillNamed(name, file)) ::unlink(name.constData());
+}
+
 void Release(THeldLock& lock) {
   if (lock.fd >= 0) {
     // An empty file this copy made to hold is not left behind. It is still
-    // held, so nothing of this program writes it meanwhile; one that the
-    // exit has replaced by the saved RAM no longer stands under the name.
-    struct stat file{};
-    if (lock.made && ::fstat(lock.fd, &file) == 0 && file.st_size == 0 && StillNamed(lock.name, file))
-      ::unlink(lock.name.constData());
+    // held, so nothing of this program writes it meanwhile.
+    if (lock.made) RemoveMadeFile(lock.fd, lock.name);
     ::close(lock.fd);
   }
   lock = {};
@@ -95,10 +101,14 @@ TTake Take(const QString& path, bool make, THeldLock& lock, std::initializer_lis
     while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (locked != 0) {
-      // Another holder, or none to be had here (EBADF, ENOLCK, EOPNOTSUPP):
-      // a file made for nothing is a fresh RAM file all the same, and one
-      // that another copy has locked is that copy's.
+      // Another holder, or none to be had here (EBADF, ENOLCK, EOPNOTSUPP).
+      // A file made and found held by another copy is that copy's. One made
+      // where no lock can be had is removed: left standing unheld, it would
+      // be read by every copy, and the exit's claim of a name that was free
+      // at the load, the one guard left without locks, would no longer keep
+      // the first copy's RAM from the next one.
       const bool elsewhere = errno == EWOULDBLOCK;
+      if (made && !elsewhere) RemoveMadeFile(fd, name);
       ::close(fd);
       return elsewhere ? TTake::Elsewhere : TTake::NoLock;
     }

@@ -30,7 +30,8 @@ enum class TGameLock {
 // before stay as they were and nothing is made. A file that cannot be opened
 // or made (read-only media), one that is no regular file, and one on a file
 // system that keeps no locks, takes no lock: the load goes on as it would
-// have.
+// have. A RAM file made where no lock can be had is removed again, so that
+// the load finds none there, as it would have.
 TGameLock LockGameFile(const QString& gamePath, const QString& ramPath);
 
 // The descriptor through which the RAM file is held, open at the RAM file

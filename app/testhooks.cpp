@@ -5,6 +5,7 @@
 #include "fruitworkspace.h"
 #include "mainform.h"
 #include "msgbox.h"
+#include "plaintext.h"
 #include "qor.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTextDocument>
 #include <QTextStream>
 #include <QTimer>
 #include <QToolTip>
@@ -46,16 +46,8 @@ const char* IconName(TMsgIcon icon) {
   return "none";
 }
 
-// The characters a label shows: its text, or what its text shows as markup
-// when Qt takes it for rich text.
-QString ShownText(const QLabel* label) {
-  if (!label) return QStringLiteral("(none)");
-  const Qt::TextFormat format = label->textFormat();
-  if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(label->text()))) return label->text();
-  QTextDocument document;
-  document.setHtml(label->text());
-  return document.toPlainText();
-}
+// The characters a label shows, when there is one.
+QString ShownText(const QLabel* label) { return label ? ::ShownText(*label) : QStringLiteral("(none)"); }
 
 // What the report collects while the program runs.
 class TTestRun : public QObject {

@@ -9,14 +9,26 @@
 #include <QObject>
 #include <QString>
 
-// The rich text that shows text exactly as it is: every character escaped,
-// white space and line breaks kept. Empty for an empty text.
-QString PlainRichText(const QString& text);
+class QLabel;
+
+// U+2060 WORD JOINER: drawn as nothing, and no line is broken beside it.
+inline constexpr char16_t kWordJoiner = 0x2060;
+
+// The text of a tool tip that Qt shows as plain text, as it shows any tool
+// tip it does not take for markup: the text itself, with a word joiner after
+// each '<' and '&', so that nothing in it reads as a tag or an entity.
+QString PlainToolTipText(const QString& text);
+
+// The characters a label shows: its text (without the word joiners of
+// PlainToolTipText), or what its text shows as markup when Qt takes it for
+// rich text.
+QString ShownText(const QLabel& label);
 
 // Installed as an application event filter, shows every widget's tool tip
-// as plain text (through PlainRichText) instead of letting Qt guess its
-// format. A widget without one passes the request on to its parent, as Qt
-// does.
+// as plain text (through PlainToolTipText) instead of letting Qt guess its
+// format: laid out as Qt lays out any plain tool tip, on one line unless
+// wider than the screen, wrapped then. A widget without one passes the
+// request on to its parent, as Qt does.
 class TPlainToolTips : public QObject {
  public:
   using QObject::QObject;

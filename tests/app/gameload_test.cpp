@@ -917,6 +917,63 @@ TEST(ProgramTwoCopiesTest, LoadWithoutAProgramLetsTheRamFileGo) {
   }
 }
 
+// The lines of a report file.
+QStringList ReportLines(const QString& report) {
+  QFile f(report);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts) : QStringList();
+}
+
+// On a file system that keeps no locks (every flock fails with ENOLCK, as on
+// an NFS mount without a lock manager) and with no RAM file yet, a lock that
+// cannot be had refuses no game, and the load leaves no RAM file of its
+// making standing unheld: two copies on game files that share the RAM file
+// both load, the first to end keeps its RAM, and the second is told that its
+// RAM was not saved. A load without a program leaves no RAM file either.
+TEST(ProgramTwoCopiesTest, WithoutLocksTheFirstCopyToEndKeepsItsRam) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path folder = dir.path().toStdString();
+  const auto game = WriteTestGame(folder, LampsProgram());
+  WriteBytes(folder / "GAME.QORX", ReadBytes(game));
+  const auto noLocks = [](const std::filesystem::path& gameFile) {
+    return std::map<QString, QString>{{QStringLiteral("LD_PRELOAD"), QStringLiteral(KORV_NO_FLOCK_PRELOAD)},
+                                      {QStringLiteral("KORV_TEST_GAME"), QString::fromStdString(gameFile.string())}};
+  };
+  QProcess first, second;
+  const QString firstReport = dir.filePath(QStringLiteral("first.txt")), secondReport = dir.filePath(QStringLiteral("second.txt"));
+  ASSERT_TRUE(StartProgramReady(first, dir.path(), firstReport, noLocks(game)));
+  ASSERT_TRUE(StartProgramReady(second, dir.path(), secondReport, noLocks(folder / "GAME.QORX")));
+
+  ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+  ASSERT_TRUE(ProgramEnds(first, 15000));
+  const std::vector<uint8_t> saved = ReadBytes(folder / "GAME.ram");
+  ASSERT_EQ(saved.size(), kRamImageSize);
+  ASSERT_EQ(::kill(static_cast<pid_t>(second.processId()), SIGTERM), 0);
+  ASSERT_TRUE(ProgramEnds(second, 15000));
+
+  for (const QString& report : {firstReport, secondReport}) EXPECT_TRUE(ReportLines(report).contains(QStringLiteral("program_loaded 1"))) << report.toStdString();
+  EXPECT_TRUE(ReportMessages(firstReport).isEmpty()) << ReportMessages(firstReport).join('\n').toStdString();
+  const QStringList told = ReportMessages(secondReport);
+  EXPECT_EQ(told.size(), 1);
+  EXPECT_TRUE(told.join('\n').contains(QStringLiteral("The RAM was not saved: %1 was not read when the game was loaded")
+                                            .arg(QString::fromStdString((folder / "GAME.ram").string()))))
+      << told.join('\n').toStdString();
+  EXPECT_TRUE(ReadBytes(folder / "GAME.ram") == saved) << "the second copy wrote over the first one's RAM";
+
+  const std::filesystem::path missing = folder / "missing";
+  ASSERT_TRUE(std::filesystem::create_directory(missing));
+  const TProgramRun run = RunProgram(QStringLiteral("offscreen"), QString::fromStdString(missing.string()),
+                                     [&] {
+                                       auto env = noLocks(WriteSharingGames(missing, "PROG1=NONE.P1"));
+                                       env[QStringLiteral("KORV_TEST_QUIT_MS")] = QStringLiteral("300");
+                                       return env;
+                                     }());
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.Lines(QStringLiteral("message ")),
+            QStringList{QStringLiteral("message \"Filename Problem\" \"Invalid Program ROM (1) Name\" error")});
+  EXPECT_FALSE(std::filesystem::exists(missing / "GAME.ram"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Platforms, ProgramGameTest, ::testing::ValuesIn(ProgramPlatforms()));
 
 }  // namespace
