@@ -79,6 +79,15 @@ QWindow* OwnerOf(QWindow* w) {
 
 const QEvent::Type kDeliverHeld = QEvent::Type(QEvent::registerEventType());
 
+// A copy of a key event from the platform, as a press or a release, marked as
+// a repeat or not.
+std::unique_ptr<QKeyEvent> CopyOf(const QKeyEvent& k, QEvent::Type type, bool autoRepeat) {
+  auto copy = std::make_unique<QKeyEvent>(type, k.key(), k.modifiers(), k.nativeScanCode(), k.nativeVirtualKey(),
+                                          k.nativeModifiers(), k.text(), autoRepeat, k.count(), k.device());
+  copy->setTimestamp(k.timestamp());
+  return copy;
+}
+
 }  // namespace
 
 // ---- a key's times --------------------------------------------------------------
@@ -152,7 +161,7 @@ bool TKeyRepeats::nativeEventFilter(const QByteArray& eventType, void* message, 
       if (pending_) {
         // Only the press of the same key at the same time, right after it,
         // makes the pending release half of a repeat.
-        const bool half = type == XCB_KEY_PRESS && k->detail == pendingRelease_.keycode && k->time == pendingRelease_.time;
+        const bool half = type == XCB_KEY_PRESS && IsPending(k->detail, k->time);
         Decide(!half);
         if (half) return false;
       }
@@ -189,8 +198,7 @@ void TKeyRepeats::Pressed(uint8_t keycode, uint32_t time) {
 
 void TKeyRepeats::Released(uint8_t keycode, uint32_t time) {
   if (!pressesAlone_) {
-    pending_ = true;
-    pendingRelease_ = {keycode, time};
+    pending_ = TPending{keycode, time};
     return;
   }
   keys_[keycode].End(time);
@@ -199,24 +207,26 @@ void TKeyRepeats::Released(uint8_t keycode, uint32_t time) {
 // The keys down now, as the server reports them.
 void TKeyRepeats::Reported(const uint8_t (&keys)[32]) {
   for (size_t n = 8; n < keys_.size(); ++n) {
-    if (pending_ && n == pendingRelease_.keycode) continue;  // its next event tells
+    if (pending_ && n == pending_->keycode) continue;  // its next event tells
     const bool down = keys[n / 8] >> (n % 8) & 1;
     if (down && !keys_[n].Open()) keys_[n].Begin(lastTime_, true);
     if (!down) keys_[n].End(lastTime_);
   }
 }
 
+bool TKeyRepeats::IsPending(quint32 keycode, uint32_t time) const {
+  return pending_ && keycode == pending_->keycode && time == pending_->time;
+}
+
 void TKeyRepeats::Decide(bool real) {
-  pending_ = false;
-  const TPending r = pendingRelease_;
+  const bool heldIt = held_ && IsPending(held_->nativeScanCode(), uint32_t(held_->timestamp()));
+  const TPending r = *std::exchange(pending_, std::nullopt);
   if (real) keys_[r.keycode].End(r.time);
-  if (!held_ || held_->nativeScanCode() != r.keycode || uint32_t(held_->timestamp()) != r.time) return;
-  if (!real) {
+  if (!heldIt) return;
+  if (real)
+    QCoreApplication::postEvent(this, new QEvent(kDeliverHeld));
+  else
     held_.reset();
-    return;
-  }
-  heldIsReal_ = true;
-  QCoreApplication::postEvent(this, new QEvent(kDeliverHeld));
 }
 
 // Sent to one of our own windows with no event mask, the mark comes back to
@@ -249,7 +259,7 @@ TKeyRepeats::TRelease TKeyRepeats::ReleaseKind(const QKeyEvent& k) const {
   const quint32 code = k.nativeScanCode();
   if (code == 0 || code >= keys_.size()) return TRelease::Real;
   const auto time = uint32_t(k.timestamp());
-  if (pending_ && code == pendingRelease_.keycode && time == pendingRelease_.time) return TRelease::Undecided;
+  if (IsPending(code, time)) return TRelease::Undecided;
   const THeld* h = keys_[code].At(time);
   return h && Before(h->from, time) && (h->open || Before(time, h->to)) ? TRelease::Half : TRelease::Real;
 }
@@ -304,16 +314,14 @@ bool TKeyRepeats::AtWindow(QWindow* window, QKeyEvent* k) {
   }
   // The window gets the repeat marked as one in place of this press; its
   // widgets only when the key was pressed there.
-  QKeyEvent repeat(QEvent::KeyPress, k->key(), k->modifiers(), code, k->nativeVirtualKey(), k->nativeModifiers(),
-                   k->text(), true, k->count(), k->device());
-  repeat.setTimestamp(k->timestamp());
-  const QKeyEvent* const outer = std::exchange(repeating_, &repeat);
+  const std::unique_ptr<QKeyEvent> repeat = CopyOf(*k, QEvent::KeyPress, true);
+  const QKeyEvent* const outer = std::exchange(repeating_, repeat.get());
   const bool outerPressedHere = std::exchange(
       pressedHere_, code < pressedIn_.size() && pressedIn_[code] && pressedIn_[code] == OwnerOf(window));
-  QCoreApplication::sendEvent(window, &repeat);
+  QCoreApplication::sendEvent(window, repeat.get());
   repeating_ = outer;
   pressedHere_ = outerPressedHere;
-  k->setAccepted(repeat.isAccepted());
+  k->setAccepted(repeat->isAccepted());
   return true;
 }
 
@@ -333,16 +341,14 @@ bool TKeyRepeats::AtWidget(QObject* receiver, QKeyEvent* k) {
 }
 
 void TKeyRepeats::HoldRelease(QWindow* window, const QKeyEvent& k) {
-  held_ = std::make_unique<QKeyEvent>(QEvent::KeyRelease, k.key(), k.modifiers(), k.nativeScanCode(), k.nativeVirtualKey(),
-                                      k.nativeModifiers(), k.text(), false, k.count(), k.device());
-  held_->setTimestamp(k.timestamp());
+  held_ = CopyOf(k, QEvent::KeyRelease, false);
   heldFor_ = window;
-  heldIsReal_ = false;
 }
 
-// A release kept back and since found real goes to the window it was for.
+// A release kept back and since found real (one found half of a repeat is
+// dropped then) goes to the window it was for.
 void TKeyRepeats::DeliverHeldRelease() {
-  if (!held_ || !heldIsReal_) return;
+  if (!held_ || IsPending(held_->nativeScanCode(), uint32_t(held_->timestamp()))) return;
   const std::unique_ptr<QKeyEvent> release = std::move(held_);
   if (!heldFor_) return;
   const QKeyEvent* const outer = std::exchange(passing_, release.get());

@@ -33,9 +33,9 @@
 #include <QObject>
 #include <QPointer>
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QKeyEvent;
 class QWindow;
@@ -104,8 +104,8 @@ class TKeyRepeats : public QObject, public QAbstractNativeEventFilter {
     uint8_t keycode = 0;
     uint32_t time = 0;
   };
-  bool pending_ = false;
-  TPending pendingRelease_;
+  std::optional<TPending> pending_;
+  bool IsPending(quint32 keycode, uint32_t time) const;
 
   // The window that had each key's press.
   std::array<QPointer<QWindow>, 256> pressedIn_;
@@ -113,10 +113,9 @@ class TKeyRepeats : public QObject, public QAbstractNativeEventFilter {
   // whether the key was pressed in that window.
   const QKeyEvent* repeating_ = nullptr;
   bool pressedHere_ = false;
-  // A release delivered by Qt before its kind was known, kept back until it
-  // is; then given to its window (`passing_` on its way).
+  // A release delivered by Qt before its kind was known, kept back while it
+  // is pending; once found real, given to its window (`passing_` on its way).
   std::unique_ptr<QKeyEvent> held_;
   QPointer<QWindow> heldFor_;
-  bool heldIsReal_ = false;
   const QKeyEvent* passing_ = nullptr;
 };
