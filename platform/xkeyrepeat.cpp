@@ -10,6 +10,7 @@
 #include <QPlatformSurfaceEvent>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -32,9 +33,6 @@ struct TFree {
   void operator()(void* p) const { std::free(p); }
 };
 
-// Whether X time a is before b, across the wrap of the server's clock.
-bool Before(uint32_t a, uint32_t b) { return int32_t(a - b) < 0; }
-
 // Asks the X server to repeat a held key with presses alone; returns whether
 // it does so from now on.
 bool AskForPressesAlone(xcb_connection_t* c) {
@@ -53,6 +51,24 @@ uint32_t InternAtom(xcb_connection_t* c, const char* name) {
   std::unique_ptr<xcb_intern_atom_reply_t, TFree> reply(
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
   return reply ? reply->atom : 0;
+}
+
+// Keys that only move the focus, the current item or the cursor: their
+// repeats move on wherever the key was pressed, on buttons and in menus too.
+bool OnlyMoves(int key) {
+  switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
+  }
 }
 
 // Keys that confirm, cancel or act on what has the focus: their repeats
@@ -90,35 +106,20 @@ std::unique_ptr<QKeyEvent> CopyOf(const QKeyEvent& k, QEvent::Type type, bool au
 
 }  // namespace
 
-// ---- a key's times --------------------------------------------------------------
-
-TKeyRepeats::THeld* TKeyRepeats::TKeyTimes::Open() {
-  THeld& newest = held[(next + held.size() - 1) % held.size()];
-  return count && newest.open ? &newest : nullptr;
-}
-
-const TKeyRepeats::THeld* TKeyRepeats::TKeyTimes::At(uint32_t time) const {
-  for (size_t i = 1; i <= count; ++i) {
-    const THeld& h = held[(next + held.size() - i) % held.size()];
-    if (!Before(time, h.from)) return &h;
-  }
-  return nullptr;
-}
-
-void TKeyRepeats::TKeyTimes::End(uint32_t to) {
-  if (THeld* h = Open()) {
-    h->to = to;
-    h->open = false;
-  }
-}
-
-void TKeyRepeats::TKeyTimes::Begin(uint32_t from, bool fromReport) {
-  held[next] = {from, 0, true, fromReport};
-  next = uint8_t((next + 1) % held.size());
-  count = uint8_t(std::min<size_t>(count + 1, held.size()));
-}
-
 // ---- X half -----------------------------------------------------------------------
+
+namespace {
+
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Beyond half the range of X time, a time can no longer be compared with the
+// server's clock: a time older than a quarter of it counts as none known.
+constexpr int64_t kLatestKeptMs = int64_t(1) << 30;
+
+}  // namespace
 
 TKeyRepeats::TKeyRepeats() {
   QCoreApplication::instance()->installEventFilter(this);
@@ -127,13 +128,24 @@ TKeyRepeats::TKeyRepeats() {
   onX_ = true;
   pressesAlone_ = qEnvironmentVariableIsEmpty("KORV_TEST_REPEAT_PAIRS") && AskForPressesAlone(c);
   markAtom_ = InternAtom(c, kMarkName);
+  if (const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data) {
+    markWindow_ = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, markWindow_, screen->root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_flush(c);
+  }
   QCoreApplication::instance()->installNativeEventFilter(this);
   for (QWindow* w : QGuiApplication::allWindows())
     if (w->handle()) ReportKeymapOf(w);
 }
 
 TKeyRepeats::~TKeyRepeats() {
-  if (onX_ && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+  if (!onX_ || !QCoreApplication::instance()) return;
+  QCoreApplication::instance()->removeNativeEventFilter(this);
+  if (xcb_connection_t* const c = Connection(); c && markWindow_) {
+    xcb_destroy_window(c, markWindow_);
+    xcb_flush(c);
+  }
 }
 
 // The server reports the keys down right after it gives a window of ours the
@@ -150,134 +162,95 @@ void TKeyRepeats::ReportKeymapOf(QWindow* window) {
   xcb_flush(c);
 }
 
+std::optional<uint32_t> TKeyRepeats::LatestTime() const {
+  if (latest_ && SteadyMs() - latestAt_ < kLatestKeptMs) return latest_;
+  return std::nullopt;
+}
+
 bool TKeyRepeats::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
   const uint8_t type = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F;
+  const auto* k = static_cast<const xcb_key_press_event_t*>(message);
+  const bool key = type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE;
+  if (key) {
+    latest_ = k->time;
+    latestAt_ = SteadyMs();
+  }
+  // The server sends a repeat's release and press together: whatever comes
+  // after a release tells what it was.
+  if (const auto decided = type == XCB_KEY_PRESS ? pairs_.Next(true, k->detail, k->time) : pairs_.Next(false)) {
+    Decided(*decided);
+    if (!decided->real) return false;  // the pair's press: the key stays down
+  }
   switch (type) {
-    case XCB_KEY_PRESS:
-    case XCB_KEY_RELEASE: {
-      const auto* k = static_cast<const xcb_key_press_event_t*>(message);
-      lastTime_ = k->time;
-      if (pending_) {
-        // Only the press of the same key at the same time, right after it,
-        // makes the pending release half of a repeat.
-        const bool half = type == XCB_KEY_PRESS && IsPending(k->detail, k->time);
-        Decide(!half);
-        if (half) return false;
-      }
-      if (type == XCB_KEY_PRESS) {
-        Pressed(k->detail, k->time);
+    case XCB_KEY_PRESS: times_.Pressed(k->detail, k->time); return false;
+    case XCB_KEY_RELEASE:
+      if (pressesAlone_) {
+        times_.Released(k->detail, k->time);
       } else {
-        Released(k->detail, k->time);
-        if (pending_) SendMark(k->event);
+        pairs_.Released(k->detail, k->time);
+        SendMark();
       }
       return false;
-    }
-    case XCB_CLIENT_MESSAGE: {
-      const auto* m = static_cast<const xcb_client_message_event_t*>(message);
-      if (!markAtom_ || m->type != markAtom_) return false;
-      // Whatever the server sent before the mark has come: a release still
-      // pending has no press after it.
-      if (pending_) Decide(true);
-      return true;
-    }
+    case XCB_CLIENT_MESSAGE:
+      // Our mark: the release before it, if still pending, was decided above.
+      return markAtom_ && static_cast<const xcb_client_message_event_t*>(message)->type == markAtom_;
     case XCB_KEYMAP_NOTIFY: {
       uint8_t keys[32] = {};  // bit n: keycode n down; the report starts at keycode 8
       const auto* m = static_cast<const xcb_keymap_notify_event_t*>(message);
       std::copy(std::begin(m->keys), std::end(m->keys), keys + 1);
-      Reported(keys);
+      const std::optional<uint32_t> latest = LatestTime();
+      for (uint32_t n = 8; n < TKeyTimes::kKeys; ++n) times_.Reported(uint8_t(n), keys[n / 8] >> (n % 8) & 1, latest);
       return true;  // Qt has no use for it
     }
     default: return false;
   }
 }
 
-void TKeyRepeats::Pressed(uint8_t keycode, uint32_t time) {
-  if (!keys_[keycode].Open()) keys_[keycode].Begin(time, false);
-}
-
-void TKeyRepeats::Released(uint8_t keycode, uint32_t time) {
-  if (!pressesAlone_) {
-    pending_ = TPending{keycode, time};
-    return;
-  }
-  keys_[keycode].End(time);
-}
-
-// The keys down now, as the server reports them.
-void TKeyRepeats::Reported(const uint8_t (&keys)[32]) {
-  for (size_t n = 8; n < keys_.size(); ++n) {
-    if (pending_ && n == pending_->keycode) continue;  // its next event tells
-    const bool down = keys[n / 8] >> (n % 8) & 1;
-    if (down && !keys_[n].Open()) keys_[n].Begin(lastTime_, true);
-    if (!down) keys_[n].End(lastTime_);
-  }
-}
-
-bool TKeyRepeats::IsPending(quint32 keycode, uint32_t time) const {
-  return pending_ && keycode == pending_->keycode && time == pending_->time;
-}
-
-void TKeyRepeats::Decide(bool real) {
-  const bool heldIt = held_ && IsPending(held_->nativeScanCode(), uint32_t(held_->timestamp()));
-  const TPending r = *std::exchange(pending_, std::nullopt);
-  if (real) keys_[r.keycode].End(r.time);
-  if (!heldIt) return;
-  if (real)
+// A release decided: a real one ends its key's hold; one Qt delivered before
+// it was decided goes to its window now, or nowhere if it was half of a repeat.
+void TKeyRepeats::Decided(const TReleasePairs::TRelease& release) {
+  if (release.real) times_.Released(release.key, release.time);
+  if (!held_ || held_->nativeScanCode() != release.key || uint32_t(held_->timestamp()) != release.time) return;
+  if (release.real)
     QCoreApplication::postEvent(this, new QEvent(kDeliverHeld));
   else
     held_.reset();
 }
 
-// Sent to one of our own windows with no event mask, the mark comes back to
-// us alone, behind every event the server has sent us before.
-void TKeyRepeats::SendMark(uint32_t window) {
+// Sent to a window of our own with no event mask, the mark comes back to us
+// alone, behind every event the server has sent us before.
+void TKeyRepeats::SendMark() {
   xcb_connection_t* const c = Connection();
-  if (!c || !markAtom_) return;
+  if (!c || !markAtom_ || !markWindow_) return;
   xcb_client_message_event_t mark{};
   mark.response_type = XCB_CLIENT_MESSAGE;
   mark.format = 32;
-  mark.window = window;
+  mark.window = markWindow_;
   mark.type = markAtom_;
-  xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&mark));
+  xcb_send_event(c, 0, markWindow_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&mark));
   xcb_flush(c);
-}
-
-// A press is a repeat when its key was down before it; Qt's own mark counts
-// too. Keys known by no scan code go by Qt's mark alone.
-bool TKeyRepeats::IsRepeat(const QKeyEvent& k) const {
-  if (k.isAutoRepeat()) return true;
-  const quint32 code = k.nativeScanCode();
-  if (code == 0 || code >= keys_.size()) return false;
-  const auto time = uint32_t(k.timestamp());
-  const THeld* h = keys_[code].At(time);
-  return h && (Before(h->from, time) || (h->fromReport && h->from == time)) && (h->open || !Before(h->to, time));
-}
-
-TKeyRepeats::TRelease TKeyRepeats::ReleaseKind(const QKeyEvent& k) const {
-  if (k.isAutoRepeat()) return TRelease::Half;
-  const quint32 code = k.nativeScanCode();
-  if (code == 0 || code >= keys_.size()) return TRelease::Real;
-  const auto time = uint32_t(k.timestamp());
-  if (IsPending(code, time)) return TRelease::Undecided;
-  const THeld* h = keys_[code].At(time);
-  return h && Before(h->from, time) && (h->open || Before(time, h->to)) ? TRelease::Half : TRelease::Real;
 }
 
 // ---- Qt half ----------------------------------------------------------------------
 
 bool TKeyRepeats::eventFilter(QObject* receiver, QEvent* e) {
+  if (e->type() == QEvent::PlatformSurface) {
+    if (onX_ && receiver->isWindowType() &&
+        static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
+      ReportKeymapOf(static_cast<QWindow*>(receiver));
+    return false;
+  }
+  // Input from the platform comes to its window first; a release kept back
+  // and since found real comes before it.
+  const bool atWindow = receiver->isWindowType();
+  if (atWindow && e->spontaneous() && e->isInputEvent()) DeliverHeldRelease();
   switch (e->type()) {
-    case QEvent::PlatformSurface:
-      if (onX_ && receiver->isWindowType() &&
-          static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
-        ReportKeymapOf(static_cast<QWindow*>(receiver));
-      return false;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       auto* k = static_cast<QKeyEvent*>(e);
-      return receiver->isWindowType() ? AtWindow(static_cast<QWindow*>(receiver), k) : AtWidget(receiver, k);
+      return atWindow ? AtWindow(static_cast<QWindow*>(receiver), k) : AtWidget(receiver, k);
     }
     default: return false;
   }
@@ -291,44 +264,57 @@ void TKeyRepeats::customEvent(QEvent* e) {
 // check before a press, then the press or the release.
 bool TKeyRepeats::AtWindow(QWindow* window, QKeyEvent* k) {
   if (k == repeating_ || k == passing_ || !k->spontaneous()) return false;
-  DeliverHeldRelease();  // a release kept back comes before what follows it
   const quint32 code = k->nativeScanCode();
+  const auto time = uint32_t(k->timestamp());
   switch (k->type()) {
     case QEvent::ShortcutOverride:
       // Taken by the window: a repeat is tried as no shortcut.
-      if (!IsRepeat(*k)) return false;
+      if (!times_.Press(code, time, k->isAutoRepeat()).repeat) return false;
       k->accept();
       return true;
     case QEvent::KeyRelease:
-      switch (ReleaseKind(*k)) {
-        case TRelease::Real: return false;
-        case TRelease::Half: return true;
-        case TRelease::Undecided: HoldRelease(window, *k); return true;
+      if (pairs_.IsPending(code, time)) {
+        held_ = CopyOf(*k, QEvent::KeyRelease, false);
+        heldFor_ = window;
+        return true;
       }
-      return false;
+      return times_.ReleaseIsHalf(code, time, k->isAutoRepeat());
     default: break;
   }
-  if (!IsRepeat(*k)) {
-    if (code < pressedIn_.size()) pressedIn_[code] = OwnerOf(window);
-    return false;
+  const TKeyTimes::TPress press = times_.Press(code, time, k->isAutoRepeat());
+  TOwner& owner = owners_[code < owners_.size() ? code : 0];
+  if (!press.repeat) {
+    owner = {press.hold, OwnerOf(window)};
+    if (!k->isAutoRepeat()) return false;
+    // Qt marks a press as a repeat where it saw the key repeat and never its
+    // release (let go in another program): the times say it is a press, and
+    // it goes on as one.
+    SendInPlace(window, k, false, passing_);
+    return true;
   }
   // The window gets the repeat marked as one in place of this press; its
-  // widgets only when the key was pressed there.
-  const std::unique_ptr<QKeyEvent> repeat = CopyOf(*k, QEvent::KeyPress, true);
-  const QKeyEvent* const outer = std::exchange(repeating_, repeat.get());
-  const bool outerPressedHere = std::exchange(
-      pressedHere_, code < pressedIn_.size() && pressedIn_[code] && pressedIn_[code] == OwnerOf(window));
-  QCoreApplication::sendEvent(window, repeat.get());
-  repeating_ = outer;
+  // widgets only when the press of its hold was delivered there.
+  const bool outerPressedHere =
+      std::exchange(pressedHere_, owner.window && owner.hold == press.hold && owner.window == OwnerOf(window));
+  SendInPlace(window, k, true, repeating_);
   pressedHere_ = outerPressedHere;
-  k->setAccepted(repeat->isAccepted());
   return true;
 }
 
+// Sends `window` a copy of the press k, marked as a repeat or not, in its
+// place, known by `slot` on its way.
+void TKeyRepeats::SendInPlace(QWindow* window, QKeyEvent* k, bool autoRepeat, const QKeyEvent*& slot) {
+  const std::unique_ptr<QKeyEvent> copy = CopyOf(*k, QEvent::KeyPress, autoRepeat);
+  const QKeyEvent* const outer = std::exchange(slot, copy.get());
+  QCoreApplication::sendEvent(window, copy.get());
+  slot = outer;
+  k->setAccepted(copy->isAccepted());
+}
+
 // The window hands a repeat on to the widget Qt chooses (and that widget's
-// parents, should it not take it). Where the key was pressed, a widget that
-// only types or moves gets it; a button or a menu does not, nor does any
-// widget a key that acts on its press.
+// parents, should it not take it), where the press of its hold was
+// delivered: a key that only moves to any widget, another to none that a key
+// acts on (a button, a menu), a key that acts on its press to none at all.
 bool TKeyRepeats::AtWidget(QObject* receiver, QKeyEvent* k) {
   if (!repeating_) return false;
   if (k->type() == QEvent::ShortcutOverride) {
@@ -336,19 +322,16 @@ bool TKeyRepeats::AtWidget(QObject* receiver, QKeyEvent* k) {
     return true;
   }
   if (k != repeating_) return false;
-  return !pressedHere_ || ActsOnPress(k->key()) || qobject_cast<QAbstractButton*>(receiver) || qobject_cast<QMenu*>(receiver) ||
+  if (!pressedHere_ || ActsOnPress(k->key())) return true;
+  if (OnlyMoves(k->key())) return false;
+  return qobject_cast<QAbstractButton*>(receiver) || qobject_cast<QMenu*>(receiver) ||
          qobject_cast<QMenuBar*>(receiver);
-}
-
-void TKeyRepeats::HoldRelease(QWindow* window, const QKeyEvent& k) {
-  held_ = CopyOf(k, QEvent::KeyRelease, false);
-  heldFor_ = window;
 }
 
 // A release kept back and since found real (one found half of a repeat is
 // dropped then) goes to the window it was for.
 void TKeyRepeats::DeliverHeldRelease() {
-  if (!held_ || IsPending(held_->nativeScanCode(), uint32_t(held_->timestamp()))) return;
+  if (!held_ || pairs_.IsPending(held_->nativeScanCode(), uint32_t(held_->timestamp()))) return;
   const std::unique_ptr<QKeyEvent> release = std::move(held_);
   if (!heldFor_) return;
   const QKeyEvent* const outer = std::exchange(passing_, release.get());

@@ -7,31 +7,36 @@
 //
 // The X half judges every key event of the program's connection as it comes
 // in, in the order the server sent it, and keeps what it learnt of each key:
-// when it went down, when it came up. A press of a key already down is a
-// repeat. The server is asked to repeat a held key with presses alone
-// (detectable auto-repeat); where it cannot or will not, it repeats with a
-// release and a press of the same time, and a release is known to be a real
-// one only once the next key event has come, or a mark sent to ourselves
-// through the server is back with nothing before it. The keys the server
-// reports down whenever one of the program's windows gets the keyboard count
-// as well: a key pressed elsewhere and held is down, one let go elsewhere is
-// up.
+// when it went down, when it came up (keytimes.h). A press of a key already
+// down is a repeat. The server is asked to repeat a held key with presses
+// alone (detectable auto-repeat); where it cannot or will not, it repeats
+// with a release and a press of the same time, sent whole, and a release is
+// known to be a real one by the next event from the server, or by a mark sent
+// to ourselves through the server that comes back with nothing before it.
+// The keys the server reports down whenever one of the program's windows gets
+// the keyboard count as well: a key pressed elsewhere and held is down, one
+// let go elsewhere is up.
 //
 // The Qt half acts when Qt delivers the key events, however long after the
-// X half saw them: each is judged by what was known of its key at its time,
-// so a backlog never turns a press into a repeat. A repeat goes on marked as
-// one, never as a shortcut: to the window, whose own filters (the main
-// window's panel) may take it, and from there, only in the window that had
-// the key's press (with the popups open over it, such as a completion list),
-// to the widget Qt hands it to, unless that is a button or a menu; Return,
-// Enter, Escape, Space and Select repeat in no widget. A release that is half
-// of a repeat goes nowhere, and one whose kind is not known yet waits until
-// it is.
+// X half saw them: each is judged by its key's times, so a backlog never
+// turns a press into a repeat, nor a repeat into a press. A repeat goes on
+// marked as one, never as a shortcut: to the window, whose own filters (the
+// main window's panel) may take it, and from there, only in the window where
+// the press that began its hold was delivered (with the popups open over it,
+// such as a completion list or a menu), to the widget Qt hands it to. Keys
+// that only move (Tab, the arrows, Home, End, Page Up, Page Down) repeat in
+// every such widget; other keys in none that a key acts on (a button, a menu,
+// the menu bar); Return, Enter, Escape, Space and Select repeat in no widget.
+// A release that is half of a repeat goes nowhere, and one whose kind is not
+// known yet waits until it is, and then goes before any later input.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
+
+#include "keytimes.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -58,59 +63,39 @@ class TKeyRepeats : public QObject, public QAbstractNativeEventFilter {
   void customEvent(QEvent* e) override;
 
  private:
-  // One time a key was down, in X server time: from its press (or from when
-  // the server reported it down) to its real release.
-  struct THeld {
-    uint32_t from = 0, to = 0;
-    bool open = false;         // not released yet
-    bool fromReport = false;   // down when reported: presses at `from` repeat too
-  };
-  // The latest times each key was down, newest last.
-  struct TKeyTimes {
-    std::array<THeld, 8> held{};
-    uint8_t count = 0, next = 0;
-    THeld* Open();
-    const THeld* At(uint32_t time) const;  // the newest begun at or before `time`
-    void Begin(uint32_t from, bool fromReport);
-    void End(uint32_t to);  // of the open time, if any
-  };
-  enum class TRelease { Real, Half, Undecided };
-
   // X half.
-  void Pressed(uint8_t keycode, uint32_t time);
-  void Released(uint8_t keycode, uint32_t time);
-  void Reported(const uint8_t (&keys)[32]);
-  void Decide(bool real);
-  void SendMark(uint32_t window);
-  // Judgements by a key's times.
-  bool IsRepeat(const QKeyEvent& k) const;
-  TRelease ReleaseKind(const QKeyEvent& k) const;
+  void Decided(const TReleasePairs::TRelease& release);
+  void SendMark();
+  std::optional<uint32_t> LatestTime() const;
 
   // Qt half.
   bool AtWindow(QWindow* window, QKeyEvent* k);
   bool AtWidget(QObject* receiver, QKeyEvent* k);
-  void HoldRelease(QWindow* window, const QKeyEvent& k);
+  void SendInPlace(QWindow* window, QKeyEvent* k, bool autoRepeat, const QKeyEvent*& slot);
   void DeliverHeldRelease();
   void ReportKeymapOf(QWindow* window);
 
-  std::array<TKeyTimes, 256> keys_{};  // by scan code (X keycode)
-  uint32_t lastTime_ = 0;              // of the latest key event from the server
+  TKeyTimes times_;
+  // Where the server repeats with pairs, the latest release, until the event
+  // after it tells what it is.
+  TReleasePairs pairs_;
   bool onX_ = false;
-  bool pressesAlone_ = false;          // the server repeats without releases
+  bool pressesAlone_ = false;  // the server repeats without releases
   uint32_t markAtom_ = 0;
-  // The latest release, until the events after it tell what it is (only
-  // where the server repeats with pairs).
-  struct TPending {
-    uint8_t keycode = 0;
-    uint32_t time = 0;
-  };
-  std::optional<TPending> pending_;
-  bool IsPending(quint32 keycode, uint32_t time) const;
+  uint32_t markWindow_ = 0;  // an input-only window of our own, never mapped
+  // The latest time the server sent, and when it came (steady clock, ms).
+  std::optional<uint32_t> latest_;
+  int64_t latestAt_ = 0;
 
-  // The window that had each key's press.
-  std::array<QPointer<QWindow>, 256> pressedIn_;
+  // The window where each key's press was delivered, and the hold that press
+  // began: its repeats reach that window's widgets.
+  struct TOwner {
+    uint64_t hold = 0;
+    QPointer<QWindow> window;
+  };
+  std::array<TOwner, TKeyTimes::kKeys> owners_;
   // The marked copy of a repeat on its way to its window and widget, and
-  // whether the key was pressed in that window.
+  // whether the press of its hold was delivered in that window.
   const QKeyEvent* repeating_ = nullptr;
   bool pressedHere_ = false;
   // A release delivered by Qt before its kind was known, kept back while it

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QProcess>
 #include <QSpinBox>
 #include <QTest>
@@ -34,6 +35,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -853,29 +855,41 @@ class InputTapTest : public InputTest {
   };
   TKeyCounter delivered_;
 
- private:
-  void Tap(uint8_t press, uint8_t release, uint8_t detail, QPoint at) {
+ 
+  // Key or button events sent to the main window in one flush, as the
+  // server sends what comes at once.
+  struct TXEvent {
+    uint8_t type, detail;
+    QPoint at;
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+  };
+  void SendTogether(std::initializer_list<TXEvent> events) {
     xcb_connection_t* const c = Connection();
     const xcb_window_t window = xcb_window_t(Window()->winId());
-    const int before = delivered_.releases;
-    for (const uint8_t type : {press, release}) {
+    for (const TXEvent& x : events) {
       // Key and button events have the same layout. An empty event mask sends
       // the event to the window's own client, whatever it selected.
       xcb_key_press_event_t e{};
-      e.response_type = type;
-      e.detail = detail;
-      e.time = XCB_CURRENT_TIME;
+      e.response_type = x.type;
+      e.detail = x.detail;
+      e.time = x.time;
       e.root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
       e.event = window;
-      e.event_x = e.root_x = int16_t(at.x());
-      e.event_y = e.root_y = int16_t(at.y());
-      e.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;  // the button held until now
+      e.event_x = e.root_x = int16_t(x.at.x());
+      e.event_y = e.root_y = int16_t(x.at.y());
+      e.state = x.type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;  // the button held until now
       e.same_screen = 1;
       xcb_send_event(c, false, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
     }
     xcb_flush(c);
+  }
+
+ private:
+  void Tap(uint8_t press, uint8_t release, uint8_t detail, QPoint at) {
+    const int before = delivered_.releases;
+    SendTogether({{press, detail, at}, {release, detail, at}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return delivered_.releases > before; }, 5000));
-    ASSERT_TRUE(XRoundTrip(c, window));
+    ASSERT_TRUE(XRoundTrip(Connection(), xcb_window_t(Window()->winId())));
   }
 };
 
@@ -997,6 +1011,34 @@ TEST_F(InputTapTest, KeyHeldWithTheServersAutoRepeatIsOnePress) {
   EXPECT_GT(repeats, 5u);
   EXPECT_GT(dropped, repeats / 2);
   EXPECT_LE(dropped, 1 + repeats);
+}
+
+// A key let go and a panel button clicked at once: the key's release comes
+// first, also where the server repeats with pairs and the release waits for
+// the event after it to tell it is a real one.
+TEST_F(InputTapTest, KeyReleaseComesBeforeTheClickAfterIt) {
+  struct TOrder : QObject {
+    std::string seen;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyRelease) seen += 'k';
+      if (e->type() == QEvent::MouseButtonPress) seen += 'p';
+      if (e->type() == QEvent::MouseButtonRelease) seen += 'r';
+      return false;
+    }
+  } order;
+  SendKey(true, kKeycodeA, 7000);
+  Tick();
+  Window()->installEventFilter(&order);
+  const QPoint at = At(start, kOnShape);
+  SendTogether({{XCB_KEY_RELEASE, kKeycodeA, {}, 7100}, {XCB_BUTTON_PRESS, 1, at}, {XCB_BUTTON_RELEASE, 1, at}});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return order.seen.size() >= 3; }, 5000));
+  ASSERT_TRUE(XRoundTrip(Connection(), xcb_window_t(Window()->winId())));
+  Window()->removeEventFilter(&order);
+  EXPECT_EQ(order.seen, "kpr");
+  Tick();
+  Tick();
+  EXPECT_FALSE(InputLow(3, 0));
+  EXPECT_FALSE(InputLow(4, 5));
 }
 
 // ---- a key released in another window ------------------------------------------
@@ -1413,6 +1455,116 @@ TEST_F(InputTapTest, HeldKeysTypeAndDeleteOnWithTheCompletionListUp) {
   type("gamm");
   HoldXKey(c, XKeycodeOf(c, 0xFF08), 1500, dialog.windowHandle());  // BackSpace
   EXPECT_EQ(name->text(), QString());
+}
+
+// ---- keys that only move, on buttons and in menus -------------------------------
+
+// Tab held in a dialog moves the focus on through its buttons, check boxes
+// and radio buttons; Down held in an open menu moves on through its items; a
+// letter held while a menu opens chooses none of its items.
+TEST_F(InputTapTest, HeldMovesGoOnThroughButtonsAndMenus) {
+  xcb_connection_t* const c = Connection();
+  const uint8_t tab = XKeycodeOf(c, 0xFF09), down = XKeycodeOf(c, 0xFF54), x = XKeycodeOf(c, 'x');
+  QDialog dialog;
+  auto* row = new QHBoxLayout(&dialog);
+  auto* text = new QLineEdit;
+  row->addWidget(text);
+  for (const char* name : {"One", "Two", "Three"}) row->addWidget(new QPushButton(QString::fromLatin1(name)));
+  for (const char* name : {"Four", "Five"}) row->addWidget(new QCheckBox(QString::fromLatin1(name)));
+  for (const char* name : {"Six", "Seven"}) row->addWidget(new QRadioButton(QString::fromLatin1(name)));
+  int moves = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) { moves += now != nullptr; });
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  text->setFocus();
+  moves = 0;
+  HoldXKey(c, tab, 1500, dialog.windowHandle());
+  QObject::disconnect(counting);
+  EXPECT_GT(moves, 10) << "the focus went round the dialog";
+  dialog.hide();
+
+  QMenu menu;
+  int chosen = 0;
+  for (int n = 0; n < 40; ++n) menu.addAction(QStringLiteral("Item %1").arg(n), [&] { ++chosen; });
+  menu.addAction(QStringLiteral("&X-ray"), [&] { ++chosen; });
+  host.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+  menu.popup(host.window.mapToGlobal(QPoint(20, 20)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == menu.windowHandle(); }, 5000));
+  HoldXKey(c, down, 1500, menu.windowHandle());
+  EXPECT_GT(menu.actions().indexOf(menu.activeAction()), 3);
+  menu.hide();
+
+  FakeXKey(c, true, x);
+  WaitForRepeats(2);
+  menu.popup(host.window.mapToGlobal(QPoint(20, 20)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == menu.windowHandle(); }, 5000));
+  QTest::qWait(600);  // repeats into the menu
+  FakeXKey(c, false, x);
+  ASSERT_TRUE(XRoundTrip(c, xcb_window_t(Window()->winId())));
+  EXPECT_EQ(chosen, 0);
+  EXPECT_TRUE(menu.isVisible());
+  menu.hide();
+}
+
+// ---- a key let go in another program ----------------------------------------------
+
+// A window of another client of the server, as another program's.
+struct TOtherProgram {
+  TOtherProgram() : c(xcb_connect(nullptr, nullptr)) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    xcb_map_window(c, window);
+    xcb_flush(c);
+  }
+  ~TOtherProgram() { xcb_disconnect(c); }
+  // Gives the keyboard to its window.
+  bool TakeKeyboard() {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // mapped by now
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_NONE, window, XCB_CURRENT_TIME));
+    std::free(error);
+    return !error;
+  }
+  xcb_connection_t* c;
+  xcb_window_t window = 0;
+};
+
+// A bound key held until it repeats (as a pair where the server repeats with
+// pairs), the keyboard taken by another program, the key let go there, the
+// keyboard back: the key's next press presses, and is let go.
+TEST_F(InputTapTest, KeyLetGoInAnotherProgramPressesAgainBackHere) {
+  TOtherProgram other;
+  xcb_connection_t* const c = Connection();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const uint32_t changes = BoardReadLong(kChanges);
+    host.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+    FakeXKey(c, true, kKeycodeA);
+    ASSERT_TRUE(QTest::qWaitFor([] { return InputLow(3, 0); }, 5000));
+    Tick();
+    WaitForRepeats(1);
+    ASSERT_TRUE(other.TakeKeyboard());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000));
+    FakeXKey(c, false, kKeycodeA);
+    ASSERT_TRUE(XRoundTrip(c, xcb_window_t(Window()->winId())));
+    Tick();
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_NONE, xcb_window_t(Window()->winId()), XCB_CURRENT_TIME);
+    xcb_flush(c);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+    FakeXKey(c, true, kKeycodeA);
+    EXPECT_TRUE(QTest::qWaitFor([] { return InputLow(3, 0); }, 5000));
+    Tick();
+    FakeXKey(c, false, kKeycodeA);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !InputLow(3, 0); }, 5000));
+    Tick();
+    EXPECT_EQ(BoardReadLong(kChanges), changes + 4);
+  }
 }
 
 // ---- a busy program ---------------------------------------------------------------
