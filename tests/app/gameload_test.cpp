@@ -923,6 +923,13 @@ QStringList ReportLines(const QString& report) {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts) : QStringList();
 }
 
+// The environment of a copy on gameFile where no lock can be had: every
+// flock fails with ENOLCK, as on an NFS mount without a lock manager.
+std::map<QString, QString> NoLocks(const std::filesystem::path& gameFile) {
+  return {{QStringLiteral("LD_PRELOAD"), QStringLiteral(KORV_NO_FLOCK_PRELOAD)},
+          {QStringLiteral("KORV_TEST_GAME"), QString::fromStdString(gameFile.string())}};
+}
+
 // On a file system that keeps no locks (every flock fails with ENOLCK, as on
 // an NFS mount without a lock manager) and with no RAM file yet, a lock that
 // cannot be had refuses no game, and the load leaves no RAM file of its
@@ -935,10 +942,7 @@ TEST(ProgramTwoCopiesTest, WithoutLocksTheFirstCopyToEndKeepsItsRam) {
   const std::filesystem::path folder = dir.path().toStdString();
   const auto game = WriteTestGame(folder, LampsProgram());
   WriteBytes(folder / "GAME.QORX", ReadBytes(game));
-  const auto noLocks = [](const std::filesystem::path& gameFile) {
-    return std::map<QString, QString>{{QStringLiteral("LD_PRELOAD"), QStringLiteral(KORV_NO_FLOCK_PRELOAD)},
-                                      {QStringLiteral("KORV_TEST_GAME"), QString::fromStdString(gameFile.string())}};
-  };
+  const auto noLocks = NoLocks;
   QProcess first, second;
   const QString firstReport = dir.filePath(QStringLiteral("first.txt")), secondReport = dir.filePath(QStringLiteral("second.txt"));
   ASSERT_TRUE(StartProgramReady(first, dir.path(), firstReport, noLocks(game)));
@@ -972,6 +976,48 @@ TEST(ProgramTwoCopiesTest, WithoutLocksTheFirstCopyToEndKeepsItsRam) {
   EXPECT_EQ(run.Lines(QStringLiteral("message ")),
             QStringList{QStringLiteral("message \"Filename Problem\" \"Invalid Program ROM (1) Name\" error")});
   EXPECT_FALSE(std::filesystem::exists(missing / "GAME.ram"));
+}
+
+// Without locks, the first copy to end keeps its RAM where a RAM file stood
+// before both loaded: both read it, the first replaced it, and the second,
+// whose load did not read the file that stands at the name at its exit,
+// writes nothing there and is told.
+TEST(ProgramTwoCopiesTest, WithoutLocksNoExitReplacesRamSavedAfterItsLoad) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path folder = dir.path().toStdString();
+  const auto game = WriteSharingGames(folder, "SPEED=100");
+  const auto ram = folder / "GAME.ram";
+  std::vector<uint8_t> before(kRamImageSize, 0);
+  before[0x100] = 0x05;
+  WriteBytes(ram, before);
+
+  QProcess first, second;
+  const QString firstReport = dir.filePath(QStringLiteral("first.txt")), secondReport = dir.filePath(QStringLiteral("second.txt"));
+  ASSERT_TRUE(StartProgramReady(first, dir.path(), firstReport, NoLocks(game)));
+  ASSERT_TRUE(StartProgramReady(second, dir.path(), secondReport, NoLocks(folder / "GAME.QORX")));
+
+  ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+  ASSERT_TRUE(ProgramEnds(first, 15000));
+  struct stat firstSaved{};
+  ASSERT_EQ(::stat(ram.c_str(), &firstSaved), 0);
+  const std::vector<uint8_t> saved = ReadBytes(ram);
+  ASSERT_EQ(saved.size(), kRamImageSize);
+  EXPECT_EQ(saved[0x100], 0x05) << "the first copy did not read the RAM file";
+  ASSERT_EQ(::kill(static_cast<pid_t>(second.processId()), SIGTERM), 0);
+  ASSERT_TRUE(ProgramEnds(second, 15000));
+
+  for (const QString& report : {firstReport, secondReport})
+    EXPECT_TRUE(ReportLines(report).contains(QStringLiteral("program_loaded 1"))) << report.toStdString();
+  EXPECT_TRUE(ReportMessages(firstReport).isEmpty()) << ReportMessages(firstReport).join('\n').toStdString();
+  const QStringList told = ReportMessages(secondReport);
+  EXPECT_EQ(told.size(), 1);
+  EXPECT_TRUE(told.join('\n').contains(QStringLiteral("The RAM was not saved: %1 was replaced after the game was loaded")
+                                            .arg(QString::fromStdString(ram.string()))))
+      << told.join('\n').toStdString();
+  struct stat atEnd{};
+  ASSERT_EQ(::stat(ram.c_str(), &atEnd), 0);
+  EXPECT_TRUE(atEnd.st_ino == firstSaved.st_ino && ReadBytes(ram) == saved) << "the second copy wrote over the first one's RAM";
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, ProgramGameTest, ::testing::ValuesIn(ProgramPlatforms()));
