@@ -106,6 +106,15 @@ void SaveRAMFile(const QString& gameFileName) {
     problem = notRead;
   }
   bool saved = false;
+  // The empty file of a claim that came to nothing is not left behind; it
+  // goes before any message is shown.
+  const auto endClaim = [&] {
+    if (claim < 0) return;
+    if (const std::optional<TFileId> made = FileIdOf(claim); !saved && made && FileIdAt(claimed) == made)
+      ::unlink(claimed.constData());
+    ::close(claim);
+    claim = -1;
+  };
   if (problem.isEmpty()) {
     try {
       if (const std::optional<TFileId> written = SaveFileSafely(name, RamImage, kRamImageSize, over)) {
@@ -115,14 +124,10 @@ void SaveRAMFile(const QString& gameFileName) {
         problem = QStringLiteral("%1 was replaced after the game was loaded").arg(QDir::toNativeSeparators(path));
       }
     } catch (const Exception& e) {
+      endClaim();
       ShowFileError(e);
     }
   }
-  if (claim >= 0) {
-    // The empty file of the claim is not left behind.
-    if (const std::optional<TFileId> made = FileIdOf(claim); !saved && made && FileIdAt(claimed) == made)
-      ::unlink(claimed.constData());
-    ::close(claim);
-  }
+  endClaim();
   if (!problem.isEmpty()) ShowRamProblem(QStringLiteral("The RAM was not saved: ") + problem);
 }
