@@ -1007,17 +1007,21 @@ TEST(ProgramTwoCopiesTest, WithoutLocksNoExitReplacesRamSavedAfterItsLoad) {
 
     QProcess first, second;
     const QString firstReport = dir.filePath(QStringLiteral("first.txt")), secondReport = dir.filePath(QStringLiteral("second.txt"));
-    const QString firstReady = dir.filePath(QStringLiteral("first.ready")), slow = dir.filePath(QStringLiteral("slow"));
+    const QString firstReady = dir.filePath(QStringLiteral("first.ready")), slow = dir.filePath(QStringLiteral("slow")),
+                  failNow = dir.filePath(QStringLiteral("fail"));
     if (c.slowFirstLock) {
-      // The game file's lock is the first call, the RAM file's the second.
+      // The game file's lock is the first call, the RAM file's the second:
+      // it fails once the second copy has loaded (after a minute at most).
       std::map<QString, QString> env = NoLocks(game);
       env[QStringLiteral("KORV_TEST_READY")] = firstReady;
       env[QStringLiteral("KORV_TEST_FLOCK_SLOW_CALL")] = QStringLiteral("2");
-      env[QStringLiteral("KORV_TEST_FLOCK_SLOW_MS")] = QStringLiteral("6000");
+      env[QStringLiteral("KORV_TEST_FLOCK_SLOW_MS")] = QStringLiteral("60000");
       env[QStringLiteral("KORV_TEST_FLOCK_SLOW_MARK")] = slow;
+      env[QStringLiteral("KORV_TEST_FLOCK_SLOW_UNTIL")] = failNow;
       ASSERT_TRUE(StartProgramUntil(first, dir.path(), firstReport, env, [&] { return QFileInfo::exists(slow); }, 60000));
       ASSERT_TRUE(StartProgramReady(second, dir.path(), secondReport, NoLocks(folder / "GAME.QORX")));
       ASSERT_FALSE(QFileInfo::exists(firstReady)) << "the second copy's load did not come within the first copy's slow lock";
+      QFile(failNow).open(QIODevice::WriteOnly);
       QElapsedTimer waited;
       waited.start();
       while (!QFileInfo::exists(firstReady) && first.state() == QProcess::Running && waited.elapsed() < 60000) first.waitForFinished(20);

@@ -5,7 +5,8 @@
    of the process (counted from 1) takes ms milliseconds to fail, as a lock
    request to a server that does not answer times out. With
    KORV_TEST_FLOCK_SLOW_MARK=file, that file is made as the slow call begins,
-   for a test that acts meanwhile. */
+   for a test that acts meanwhile; with KORV_TEST_FLOCK_SLOW_UNTIL=file, the
+   call fails as soon as that file exists, once the test has acted. */
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -26,9 +27,11 @@ static void SlowDown(void) {
     const int fd = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd >= 0) close(fd);
   }
-  const long ms = EnvNumber("KORV_TEST_FLOCK_SLOW_MS");
-  struct timespec left = {ms / 1000, (ms % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  const char* until = getenv("KORV_TEST_FLOCK_SLOW_UNTIL");
+  for (long ms = EnvNumber("KORV_TEST_FLOCK_SLOW_MS"); ms > 0 && !(until && access(until, F_OK) == 0); ms -= 10) {
+    struct timespec step = {0, 10 * 1000000L};
+    while (nanosleep(&step, &step) != 0 && errno == EINTR) {
+    }
   }
 }
 
