@@ -1,6 +1,8 @@
 #include "gamelock.h"
 
+#include "fileid.h"
 #include "filelookup.h"
+#include "safefile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,8 +16,7 @@ namespace {
 
 struct THeldLock {
   int fd = -1;
-  dev_t device = 0;
-  ino_t inode = 0;
+  TFileId file;
   QByteArray name;    // the name it was locked under
   bool made = false;  // made empty by this copy, to be held
 };
@@ -23,21 +24,13 @@ struct THeldLock {
 // The game file's lock and the RAM file's.
 THeldLock heldGame, heldRam;
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Whether the file still stands under the name it was locked under.
-bool StillNamed(const QByteArray& name, const struct stat& file) {
-  struct stat named{};
-  return ::stat(name.constData(), &named) == 0 && SameFile(named, file);
-}
-
 // Removes the file open at fd, which this copy made empty to hold, while it
 // is still empty and still under its name: one that the exit has replaced by
 // the saved RAM no longer stands under the name, and one written meanwhile is
 // not empty.
 void RemoveMadeFile(int fd, const QByteArray& name) {
   struct stat file{};
-  if (::fstat(fd, &file) == 0 && file.st_size == 0 && StillNamed(name, file)) ::unlink(name.constData());
+  if (::fstat(fd, &file) == 0 && file.st_size == 0 && FileIdAt(name) == FileIdOf(file)) ::unlink(name.constData());
 }
 
 void Release(THeldLock& lock) {
@@ -62,12 +55,48 @@ int OpenToLock(const QByteArray& name) {
 
 enum class TTake { Locked, NoLock, Elsewhere };
 
+// An exclusive lock on the file open at fd, without waiting: Elsewhere when
+// another holder has it, NoLock where none can be had (EBADF, ENOLCK,
+// EOPNOTSUPP: a file system that keeps no locks).
+TTake LockNow(int fd) {
+  int locked;
+  while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (locked == 0) return TTake::Locked;
+  return errno == EWOULDBLOCK ? TTake::Elsewhere : TTake::NoLock;
+}
+
+// Makes the RAM file at name, empty, for Take to lock: -1 when none is made
+// (errno EEXIST: made by another copy meanwhile). Whether a lock can be had
+// in the folder is found out first, on a file of this copy's own there, with
+// a name no other process uses: where none can, nothing is made under the
+// name, for nothing there could be removed again without the risk of
+// removing another copy's RAM, saved there meanwhile. The own file is let go
+// and removed at once; one left by a copy that died meanwhile is never read
+// as RAM.
+int MakeWhereLockable(const QString& path, const QByteArray& name) {
+  QByteArray own;
+  const int probe = MakeFileBeside(path, own);
+  if (probe < 0) return -1;
+  const bool lockable = LockNow(probe) == TTake::Locked;
+  // Closed before it is removed: a name removed while open stays on an NFS
+  // mount (as .nfsXXXX) until it is closed.
+  ::close(probe);
+  ::unlink(own.constData());
+  if (!lockable) {
+    errno = ENOLCK;
+    return -1;
+  }
+  return ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+}
+
 // Locks the file at path into lock; with make, a file that does not exist is
 // made empty and locked. A file this copy holds already (under any of the
 // locks in mine) shares that lock: locks of one process on two descriptors of
 // a file would shut each other out.
 TTake Take(const QString& path, bool make, THeldLock& lock, std::initializer_list<const THeldLock*> mine) {
-  const QByteArray name = LookupFileName(path).toLocal8Bit();
+  const QString lookedUp = LookupFileName(path);
+  const QByteArray name = lookedUp.toLocal8Bit();
   // A copy that saves puts a new file in place of the old before it lets go
   // of the old one's lock, and a copy that lets go of an empty file it made
   // removes it first: a lock that lands on a file no longer under the name is
@@ -79,7 +108,7 @@ TTake Take(const QString& path, bool make, THeldLock& lock, std::initializer_lis
     bool made = false;
     int fd = OpenToLock(name);
     if (fd < 0 && errno == ENOENT && make) {
-      fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      fd = MakeWhereLockable(lookedUp, name);
       if (fd < 0 && errno == EEXIST) continue;  // made by another copy meanwhile
       made = fd >= 0;
     }
@@ -89,31 +118,25 @@ TTake Take(const QString& path, bool make, THeldLock& lock, std::initializer_lis
       return TTake::NoLock;
     }
     for (const THeldLock* held : mine) {
-      if (held->fd >= 0 && held->device == file.st_dev && held->inode == file.st_ino) {
+      if (held->fd >= 0 && held->file == FileIdOf(file)) {
         ::close(fd);
         const int shared = ::fcntl(held->fd, F_DUPFD_CLOEXEC, 0);
         if (shared < 0) return TTake::NoLock;
-        lock = {shared, file.st_dev, file.st_ino, name, false};
+        lock = {shared, FileIdOf(file), name, false};
         return TTake::Locked;
       }
     }
-    int locked;
-    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    if (locked != 0) {
-      // Another holder, or none to be had here (EBADF, ENOLCK, EOPNOTSUPP).
-      // A file made and found held by another copy is that copy's. One made
-      // where no lock can be had is removed: left standing unheld, it would
-      // be read by every copy, and the exit's claim of a name that was free
-      // at the load, the one guard left without locks, would no longer keep
-      // the first copy's RAM from the next one.
-      const bool elsewhere = errno == EWOULDBLOCK;
-      if (made && !elsewhere) RemoveMadeFile(fd, name);
+    if (const TTake taken = LockNow(fd); taken != TTake::Locked) {
+      // Another holder, or none to be had here. A file made and found held
+      // by another copy is that copy's. One made where a lock was had a
+      // moment before and none can be had now is removed: left standing
+      // unheld, it would be read by every copy.
+      if (made && taken == TTake::NoLock) RemoveMadeFile(fd, name);
       ::close(fd);
-      return elsewhere ? TTake::Elsewhere : TTake::NoLock;
+      return taken;
     }
-    if (StillNamed(name, file)) {
-      lock = {fd, file.st_dev, file.st_ino, name, made};
+    if (FileIdAt(name) == FileIdOf(file)) {
+      lock = {fd, FileIdOf(file), name, made};
       return TTake::Locked;
     }
     ::close(fd);

@@ -7,8 +7,9 @@
 // that share one RAM file (GAME.QOR and GAME.QORX, DEMO.QOR and demo.qor, the
 // RAM file found with case ignored) are not open in two copies either. A RAM
 // file that does not exist yet is made, empty (which reads as a fresh RAM),
-// so that it is held too. The kernel drops the locks when the process ends,
-// however it ends.
+// so that it is held too, where a lock can be had in its folder: where none
+// can, nothing is made under its name. The kernel drops the locks when the
+// process ends, however it ends.
 //
 // A file that can be opened for writing is locked through a descriptor open
 // for writing, which changes nothing on disk: the NFS client keeps an
@@ -30,8 +31,7 @@ enum class TGameLock {
 // before stay as they were and nothing is made. A file that cannot be opened
 // or made (read-only media), one that is no regular file, and one on a file
 // system that keeps no locks, takes no lock: the load goes on as it would
-// have. A RAM file made where no lock can be had is removed again, so that
-// the load finds none there, as it would have.
+// have, and no RAM file is made.
 TGameLock LockGameFile(const QString& gamePath, const QString& ramPath);
 
 // The descriptor through which the RAM file is held, open at the RAM file

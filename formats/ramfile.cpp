@@ -26,9 +26,15 @@ QString RamFileName(const QString& gameFileName) {
 
 namespace {
 
-// The RAM file this run has read into RamImage; the only one that is
-// rewritten besides a RAM file that does not exist yet.
-QString ramFileRead;
+// The RAM file this run has read into RamImage, or written since: the only
+// file that is replaced at its name, besides none (a RAM file that does not
+// exist yet). Another file there is another copy's, saved after this run's
+// load, or a user's.
+struct TRamFileOurs {
+  QString name;
+  TFileId file;
+};
+std::optional<TRamFileOurs> ramFileOurs;
 
 // Whether anything, even a dangling link, stands at the path.
 bool AnythingAt(const QString& path) {
@@ -50,6 +56,7 @@ void ShowRamProblem(const QString& text) { MessageBox(text, ApplicationTitle(), 
 
 bool LoadRAMFile(const QString& gameFileName, int heldFile) {
   const QString name = RamFileName(gameFileName);
+  ramFileOurs.reset();
   if (!RamImage) return false;
   if (heldFile < 0 && !FileExists(name)) {
     // Nothing there is no error: a game run for the first time has no RAM
@@ -64,7 +71,7 @@ bool LoadRAMFile(const QString& gameFileName, int heldFile) {
     std::vector<uint8_t> bytes(static_cast<size_t>(std::min<int64_t>(file->Size(), kRamImageSize)));
     file->ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
     std::copy(bytes.begin(), bytes.end(), RamImage);
-    ramFileRead = name;
+    if (const std::optional<TFileId> read = FileIdOf(file->Handle())) ramFileOurs = {name, *read};
     return true;
   } catch (const Exception& e) {
     ShowFileError(e);
@@ -77,30 +84,50 @@ void SaveRAMFile(const QString& gameFileName) {
   if (!RamImage) return;
   // Nothing is written through a name that holds no file. A RAM file that
   // this run could not read (or never came to read) holds the game's state
-  // still: RamImage does not, so it is left as it is. Either way the RAM of
-  // this run is lost, and the user is told.
+  // still: RamImage does not, so it is left as it is. So is one that has
+  // taken the place of the file read: another copy on this game file (or on
+  // one that shares the name) that held no lock has saved its RAM since this
+  // run's load, or the user has put it there. Either way the RAM of this run
+  // is lost, and the user is told.
   QString problem = NoFileAt(name);
-  // A RAM file the load did not read (none stood there, and none could be
-  // made and held: read-only media) was not held: another copy on a game file
-  // that shares the name may have written one since. The name is claimed
-  // only while it is still free, so what the other copy wrote stays.
-  const QByteArray claimed = LookupFileName(name).toLocal8Bit();
+  const QString path = LookupFileName(name);
+  const QByteArray claimed = path.toLocal8Bit();
+  std::optional<TFileId> over;
+  if (ramFileOurs && ramFileOurs->name == name) over = ramFileOurs->file;
+  const QString notRead = QStringLiteral("%1 was not read when the game was loaded").arg(QDir::toNativeSeparators(path));
+  // Where no file stands, the name is claimed while it is still free, so
+  // that of two copies' exits only one takes it.
   int claim = -1;
-  if (problem.isEmpty() && name != ramFileRead) {
+  if (problem.isEmpty() && !FileIdAt(claimed)) {
     claim = ::open(claimed.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (claim < 0 && errno == EEXIST)
-      problem = QStringLiteral("%1 was not read when the game was loaded").arg(QDir::toNativeSeparators(LookupFileName(name)));
+    over = claim >= 0 ? FileIdOf(claim) : std::nullopt;
+    if (claim < 0 && errno == EEXIST) problem = notRead;
+  } else if (problem.isEmpty() && !over) {
+    problem = notRead;
   }
-  if (!problem.isEmpty()) {
-    ShowRamProblem(QStringLiteral("The RAM was not saved: ") + problem);
-    return;
+  bool saved = false;
+  // The empty file of a claim that came to nothing is not left behind; it
+  // goes before any message is shown.
+  const auto endClaim = [&] {
+    if (claim < 0) return;
+    if (const std::optional<TFileId> made = FileIdOf(claim); !saved && made && FileIdAt(claimed) == made)
+      ::unlink(claimed.constData());
+    ::close(claim);
+    claim = -1;
+  };
+  if (problem.isEmpty()) {
+    try {
+      if (const std::optional<TFileId> written = SaveFileSafely(name, RamImage, kRamImageSize, over)) {
+        ramFileOurs = {name, *written};
+        saved = true;
+      } else {
+        problem = QStringLiteral("%1 was replaced after the game was loaded").arg(QDir::toNativeSeparators(path));
+      }
+    } catch (const Exception& e) {
+      endClaim();
+      ShowFileError(e);
+    }
   }
-  try {
-    SaveFileSafely(name, RamImage, kRamImageSize);
-  } catch (const Exception& e) {
-    // The empty file of the claim is not left behind.
-    if (claim >= 0) ::unlink(claimed.constData());
-    ShowFileError(e);
-  }
-  if (claim >= 0) ::close(claim);
+  endClaim();
+  if (!problem.isEmpty()) ShowRamProblem(QStringLiteral("The RAM was not saved: ") + problem);
 }

@@ -21,10 +21,13 @@ QString RamFileName(const QString& gameFileName);
 bool LoadRAMFile(const QString& gameFileName, int heldFile = -1);
 
 // The first step of the main window's close: when RamImage exists, writes its
-// 16384 bytes safely (platform/safefile.h); no RAM image, no file. Only a RAM
-// file that LoadRAMFile read, or one that does not exist, is written: one
-// that could not be read (or was never read), and a name that holds no file,
-// are left as they are, and a message box says the RAM was not saved. A file
-// that cannot be written (a read-only one included) is shown in a message
-// box.
+// 16384 bytes safely (platform/safefile.h); no RAM image, no file. The name
+// is written only while it holds the very file (device and inode) that
+// LoadRAMFile read or this function last wrote, or holds nothing (then it is
+// claimed first, so that of two copies' exits only one takes it). A file that
+// could not be read (or was never read), one that has taken the place of the
+// file read (another copy's RAM, saved after this run's load), and a name
+// that holds no file, are left as they are, and a message box says the RAM
+// was not saved and why. A file that cannot be written (a read-only one
+// included) is shown in a message box.
 void SaveRAMFile(const QString& gameFileName);

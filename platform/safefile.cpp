@@ -35,15 +35,20 @@ mode_t NewFileMode(const QByteArray& target) {
 
 }  // namespace
 
-void SaveFileSafely(const QString& fileName, const void* data, size_t size) {
+int MakeFileBeside(const QString& target, QByteArray& ownName) {
+  // A short name of its own: one built from the target's name would not fit
+  // beside a name near the folder's longest.
+  ownName = (QFileInfo(target).path() + QStringLiteral("/.korv.XXXXXX")).toLocal8Bit();
+  const int fd = ::mkostemp(ownName.data(), O_CLOEXEC);
+  if (fd >= 0) ::fchmod(fd, NewFileMode(target.toLocal8Bit()));  // best effort: some file systems keep no modes
+  return fd;
+}
+
+std::optional<TFileId> SaveFileSafely(const QString& fileName, const void* data, size_t size, std::optional<TFileId> over) {
   QString target = LookupFileName(fileName);
   const QFileInfo info(target);
   if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) target = info.canonicalFilePath();
   const QByteArray targetName = target.toLocal8Bit();
-  const QFileInfo targetInfo(target);
-  // A short name of its own: one built from the target's name would not fit
-  // beside a name near the folder's longest.
-  QByteArray tempName = (targetInfo.path() + QStringLiteral("/.korv.XXXXXX")).toLocal8Bit();
 
   // The rename would replace a file that cannot be written in place (one the
   // user made read-only) and a pipe or a device with a file of its own: none
@@ -52,15 +57,22 @@ void SaveFileSafely(const QString& fileName, const void* data, size_t size) {
   if (::stat(targetName.constData(), &st) == 0 &&
       (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || ::access(targetName.constData(), W_OK) != 0))
     throw EFCreateError(QString("Cannot create file %1").arg(fileName));
-  const int fd = ::mkstemp(tempName.data());
+  QByteArray tempName;
+  const int fd = MakeFileBeside(target, tempName);
   if (fd < 0) throw EFCreateError(QString("Cannot create file %1").arg(fileName));
 
-  ::fchmod(fd, NewFileMode(targetName));  // best effort: some file systems keep no modes
   bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
+  const std::optional<TFileId> written = FileIdOf(fd);
+  ok = (::close(fd) == 0) && ok && written;
+  if (ok && over && FileIdAt(targetName) != over) {
+    // Another file has taken the name: it is not this program's to replace.
+    ::unlink(tempName.constData());
+    return std::nullopt;
+  }
   ok = ok && ::rename(tempName.constData(), targetName.constData()) == 0;
   if (!ok) {
     ::unlink(tempName.constData());
     throw EWriteError(QString("Cannot write file %1").arg(fileName));
   }
+  return written;
 }

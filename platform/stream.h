@@ -120,6 +120,8 @@ class TFileStream : public TStream {
   int32_t Read(void* buffer, int32_t count) override;
   int32_t Write(const void* buffer, int32_t count) override;
   int64_t Seek(int64_t offset, int origin) override;
+  // The descriptor the file is open through, as long as the stream lives.
+  int Handle() const { return ::fileno(file_); }
 
  private:
   std::FILE* file_ = nullptr;

@@ -923,6 +923,13 @@ QStringList ReportLines(const QString& report) {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts) : QStringList();
 }
 
+// The environment of a copy on gameFile where no lock can be had: every
+// flock fails with ENOLCK, as on an NFS mount without a lock manager.
+std::map<QString, QString> NoLocks(const std::filesystem::path& gameFile) {
+  return {{QStringLiteral("LD_PRELOAD"), QStringLiteral(KORV_NO_FLOCK_PRELOAD)},
+          {QStringLiteral("KORV_TEST_GAME"), QString::fromStdString(gameFile.string())}};
+}
+
 // On a file system that keeps no locks (every flock fails with ENOLCK, as on
 // an NFS mount without a lock manager) and with no RAM file yet, a lock that
 // cannot be had refuses no game, and the load leaves no RAM file of its
@@ -935,10 +942,7 @@ TEST(ProgramTwoCopiesTest, WithoutLocksTheFirstCopyToEndKeepsItsRam) {
   const std::filesystem::path folder = dir.path().toStdString();
   const auto game = WriteTestGame(folder, LampsProgram());
   WriteBytes(folder / "GAME.QORX", ReadBytes(game));
-  const auto noLocks = [](const std::filesystem::path& gameFile) {
-    return std::map<QString, QString>{{QStringLiteral("LD_PRELOAD"), QStringLiteral(KORV_NO_FLOCK_PRELOAD)},
-                                      {QStringLiteral("KORV_TEST_GAME"), QString::fromStdString(gameFile.string())}};
-  };
+  const auto noLocks = NoLocks;
   QProcess first, second;
   const QString firstReport = dir.filePath(QStringLiteral("first.txt")), secondReport = dir.filePath(QStringLiteral("second.txt"));
   ASSERT_TRUE(StartProgramReady(first, dir.path(), firstReport, noLocks(game)));
@@ -972,6 +976,131 @@ TEST(ProgramTwoCopiesTest, WithoutLocksTheFirstCopyToEndKeepsItsRam) {
   EXPECT_EQ(run.Lines(QStringLiteral("message ")),
             QStringList{QStringLiteral("message \"Filename Problem\" \"Invalid Program ROM (1) Name\" error")});
   EXPECT_FALSE(std::filesystem::exists(missing / "GAME.ram"));
+}
+
+// Without locks, the first copy to end keeps its RAM however the two loads
+// went: the second copy, whose load did not read the file that stands at the
+// RAM file's name at its exit, writes nothing there and is told. Where a RAM
+// file stood before both loaded, both read it, and the first replaced it.
+// Where the first copy's lock takes seconds to fail (a lock request to a
+// server that does not answer) and the second copy loads meanwhile, the
+// second finds no RAM file, and the first's exit claims the free name.
+TEST(ProgramTwoCopiesTest, WithoutLocksNoExitReplacesRamSavedAfterItsLoad) {
+  const struct {
+    const char* name;
+    bool ramBefore, slowFirstLock;
+    const char* reason;
+  } cases[] = {
+      {"a RAM file before both loads", true, false, "was replaced after the game was loaded"},
+      {"the first copy's RAM lock slow to fail", false, true, "was not read when the game was loaded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path folder = dir.path().toStdString();
+    const auto game = WriteSharingGames(folder, "SPEED=100");
+    const auto ram = folder / "GAME.ram";
+    std::vector<uint8_t> before(kRamImageSize, 0);
+    before[0x100] = 0x05;
+    if (c.ramBefore) WriteBytes(ram, before);
+
+    QProcess first, second;
+    const QString firstReport = dir.filePath(QStringLiteral("first.txt")), secondReport = dir.filePath(QStringLiteral("second.txt"));
+    const QString firstReady = dir.filePath(QStringLiteral("first.ready")), slow = dir.filePath(QStringLiteral("slow")),
+                  failNow = dir.filePath(QStringLiteral("fail"));
+    if (c.slowFirstLock) {
+      // The game file's lock is the first call, the RAM file's the second:
+      // it fails once the second copy has loaded (after a minute at most).
+      std::map<QString, QString> env = NoLocks(game);
+      env[QStringLiteral("KORV_TEST_READY")] = firstReady;
+      env[QStringLiteral("KORV_TEST_FLOCK_SLOW_CALL")] = QStringLiteral("2");
+      env[QStringLiteral("KORV_TEST_FLOCK_SLOW_MS")] = QStringLiteral("60000");
+      env[QStringLiteral("KORV_TEST_FLOCK_SLOW_MARK")] = slow;
+      env[QStringLiteral("KORV_TEST_FLOCK_SLOW_UNTIL")] = failNow;
+      ASSERT_TRUE(StartProgramUntil(first, dir.path(), firstReport, env, [&] { return QFileInfo::exists(slow); }, 60000));
+      ASSERT_TRUE(StartProgramReady(second, dir.path(), secondReport, NoLocks(folder / "GAME.QORX")));
+      ASSERT_FALSE(QFileInfo::exists(firstReady)) << "the second copy's load did not come within the first copy's slow lock";
+      QFile(failNow).open(QIODevice::WriteOnly);
+      QElapsedTimer waited;
+      waited.start();
+      while (!QFileInfo::exists(firstReady) && first.state() == QProcess::Running && waited.elapsed() < 60000) first.waitForFinished(20);
+      ASSERT_TRUE(QFileInfo::exists(firstReady));
+    } else {
+      ASSERT_TRUE(StartProgramReady(first, dir.path(), firstReport, NoLocks(game)));
+      ASSERT_TRUE(StartProgramReady(second, dir.path(), secondReport, NoLocks(folder / "GAME.QORX")));
+    }
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+    ASSERT_TRUE(ProgramEnds(first, 15000));
+    struct stat firstSaved{};
+    ASSERT_EQ(::stat(ram.c_str(), &firstSaved), 0);
+    const std::vector<uint8_t> saved = ReadBytes(ram);
+    ASSERT_EQ(saved.size(), kRamImageSize);
+    if (c.ramBefore) EXPECT_EQ(saved[0x100], 0x05) << "the first copy did not read the RAM file";
+    ASSERT_EQ(::kill(static_cast<pid_t>(second.processId()), SIGTERM), 0);
+    ASSERT_TRUE(ProgramEnds(second, 15000));
+
+    for (const QString& report : {firstReport, secondReport})
+      EXPECT_TRUE(ReportLines(report).contains(QStringLiteral("program_loaded 1"))) << report.toStdString();
+    EXPECT_TRUE(ReportMessages(firstReport).isEmpty()) << ReportMessages(firstReport).join('\n').toStdString();
+    const QStringList told = ReportMessages(secondReport);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.join('\n').contains(
+        QStringLiteral("The RAM was not saved: %1 %2").arg(QString::fromStdString(ram.string()), QString::fromLatin1(c.reason))))
+        << told.join('\n').toStdString();
+    struct stat atEnd{};
+    ASSERT_EQ(::stat(ram.c_str(), &atEnd), 0);
+    EXPECT_TRUE(atEnd.st_ino == firstSaved.st_ino && ReadBytes(ram) == saved) << "the second copy wrote over the first one's RAM";
+  }
+}
+
+// Without locks, the load's lock step removes nothing from the RAM file's
+// name: a file renamed onto it (by another copy's exit, a user's copy, a sync
+// tool) while loads take their locks over and over, each the moment a load's
+// own file appears there, stays. The loads leave no file of theirs.
+TEST(ProgramTwoCopiesTest, WithoutLocksALoadRemovesNoFileRenamedOntoTheRamName) {
+  QTemporaryDir dir, files;
+  ASSERT_TRUE(dir.isValid() && files.isValid());
+  const std::filesystem::path folder = dir.path().toStdString();
+  const auto game = folder / "GAME.QOR", ram = folder / "GAME.ram";
+  WriteGameFile(game, {"SPEED=100"});
+  const std::string stop = files.filePath(QStringLiteral("stop")).toStdString();
+  const std::string mine = files.filePath(QStringLiteral("mine")).toStdString();
+  const std::filesystem::path placed = folder / ".placed";
+
+  QProcess loads;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KORV_NO_FLOCK_PRELOAD));
+  loads.setProcessEnvironment(env);
+  loads.start(QStringLiteral(KORV_LOCK_ROUNDS), {QString::fromStdString(game.string()), QString::fromStdString(ram.string()),
+                                                  QString::fromStdString(stop)});
+  ASSERT_TRUE(loads.waitForStarted(10000));
+  const std::vector<uint8_t> saved(kRamImageSize, 0x5a);
+  int renamed = 0, lost = 0;
+  for (; renamed < 1000 && loads.state() == QProcess::Running; ++renamed) {
+    // Made in the folder, so that the rename onto the name is one step.
+    WriteBytes(placed, saved);
+    struct stat put{}, st{};
+    if (::stat(placed.c_str(), &put) != 0) break;
+    for (int spin = 0; spin < 200; ++spin)
+      if (::lstat(ram.c_str(), &st) == 0 && st.st_size == 0) break;
+    if (::rename(placed.c_str(), ram.c_str()) != 0) break;
+    ::usleep(300);
+    if (::stat(ram.c_str(), &st) != 0 || st.st_ino != put.st_ino)
+      ++lost;
+    else
+      ::unlink(ram.c_str());
+  }
+  std::ofstream(stop).put('\n');
+  ASSERT_TRUE(ProgramEnds(loads, 15000));
+  EXPECT_EQ(loads.exitCode(), 0);
+  EXPECT_GT(loads.readAllStandardOutput().trimmed().toLong(), 0);
+  EXPECT_EQ(renamed, 1000);
+  EXPECT_EQ(lost, 0) << "of " << renamed;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"GAME.QOR"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, ProgramGameTest, ::testing::ValuesIn(ProgramPlatforms()));

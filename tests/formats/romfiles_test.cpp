@@ -255,6 +255,15 @@ TEST_F(RamFile, AFailedWriteIsShownAndLeavesTheOldFileWhole) {
   EXPECT_EQ(shown, (std::vector<TMessageBoxRequest>{
                        {"EWriteError" "Cannot write file " + Path("GAME.ram"), kTitle, TMsgIcon::None},
                        {"EFCreateError" "Cannot create file " + RamFileName(lost), kTitle, TMsgIcon::None}}));
+  // Where no RAM file stood, the empty file that claimed the name is gone
+  // before the message is shown.
+  QStringList atMessage;
+  SetMessageBoxHook([&](const TMessageBoxRequest&) { atMessage = Entries(); });
+  {
+    const TFileSizeLimit fullDisk(1000);
+    SaveRAMFile(Path("NEW.QOR"));
+  }
+  EXPECT_EQ(atMessage, QStringList{"GAME.ram"});
 }
 
 TEST_F(RamFile, ARamFileThisRunDidNotReadIsNotRewritten) {

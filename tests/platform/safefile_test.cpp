@@ -60,6 +60,28 @@ TEST_F(SafeFile, ALinkIsFollowed) {
   EXPECT_EQ(Read("target"), "new");
 }
 
+// Given the file it may replace, a save writes only while the name still
+// holds that very file: one put in its place (by a rename, as another
+// program's save does), and a name left empty, are left as they are, with
+// no file of the save's behind. The file written is the one to give next.
+TEST_F(SafeFile, OnlyTheFileGivenIsReplaced) {
+  const std::optional<TFileId> first = SaveFileSafely(Path("a.ram"), "first", 5);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(FileIdAt(Path("a.ram").toLocal8Bit()), first);
+  const std::optional<TFileId> second = SaveFileSafely(Path("a.ram"), "second", 6, first);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(Read("a.ram"), "second");
+  EXPECT_EQ(FileIdAt(Path("a.ram").toLocal8Bit()), second);
+
+  SaveFileSafely(Path("theirs"), "theirs", 6);
+  ASSERT_EQ(::rename(Path("theirs").toLocal8Bit().constData(), Path("a.ram").toLocal8Bit().constData()), 0);
+  EXPECT_FALSE(SaveFileSafely(Path("a.ram"), "mine", 4, second));
+  EXPECT_EQ(Read("a.ram"), "theirs");
+  ASSERT_TRUE(QFile::remove(Path("a.ram")));
+  EXPECT_FALSE(SaveFileSafely(Path("a.ram"), "mine", 4, second));
+  EXPECT_TRUE(Entries().isEmpty()) << Entries().join(' ').toStdString();
+}
+
 TEST_F(SafeFile, AFailedWriteLeavesTheOldFileWhole) {
   const QByteArray old(5000, 'o');
   SaveFileSafely(Path("a.ram"), old.constData(), old.size());
