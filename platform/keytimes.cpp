@@ -9,6 +9,10 @@ bool Before(uint32_t a, uint32_t b) { return int32_t(a - b) < 0; }
 
 }  // namespace
 
+// Whether the key was down before an event at `time` of its hold h: a
+// reported hold was down from its start (Judge gives it no event before).
+bool TKeyTimes::DownBefore(const THold& h, uint32_t time) { return h.reported || Before(h.from, time); }
+
 void TKeyTimes::Begin(uint8_t key, const THold& hold) {
   keys_[key].push_back(hold);
   keys_[key].back().id = ++serial_;
@@ -43,9 +47,8 @@ void TKeyTimes::Reported(uint8_t key, bool down, std::optional<uint32_t> latest)
   }
 }
 
-const TKeyTimes::THold* TKeyTimes::Judge(uint32_t code, uint32_t time) {
-  if (code >= kKeys) return nullptr;
-  std::vector<THold>& holds = keys_[code];
+const TKeyTimes::THold* TKeyTimes::Judge(uint8_t key, uint32_t time) {
+  std::vector<THold>& holds = keys_[key];
   for (size_t i = holds.size(); i-- > 0;) {
     const THold& h = holds[i];
     if (!h.sinceEver && Before(time, h.from)) continue;
@@ -63,18 +66,15 @@ const TKeyTimes::THold* TKeyTimes::Judge(uint32_t code, uint32_t time) {
 
 TKeyTimes::TPress TKeyTimes::Press(uint32_t code, uint32_t time, bool marked) {
   if (code == 0 || code >= kKeys) return {marked, 0};
-  const THold* h = Judge(code, time);
+  const THold* h = Judge(uint8_t(code), time);
   if (!h) return {};
-  const bool downBefore = h->sinceEver || (h->reported ? !Before(time, h->from) : Before(h->from, time));
-  return {downBefore && (h->open || !Before(h->to, time)), h->id};
+  return {DownBefore(*h, time) && (h->open || !Before(h->to, time)), h->id};
 }
 
 bool TKeyTimes::ReleaseIsHalf(uint32_t code, uint32_t time, bool marked) {
   if (code == 0 || code >= kKeys) return marked;
-  const THold* h = Judge(code, time);
-  if (!h) return false;
-  const bool downBefore = h->sinceEver || h->reported || Before(h->from, time);
-  return downBefore && (h->open || Before(time, h->to));
+  const THold* h = Judge(uint8_t(code), time);
+  return h && DownBefore(*h, time) && (h->open || Before(time, h->to));
 }
 
 std::optional<TReleasePairs::TRelease> TReleasePairs::Next(bool keyPress, uint8_t key, uint32_t time) {

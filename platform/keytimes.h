@@ -22,10 +22,10 @@
 // Neither knows anything of X connections or Qt events.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
-#include <array>
 
 class TKeyTimes {
  public:
@@ -69,14 +69,15 @@ class TKeyTimes {
     uint32_t from = 0, to = 0;
     bool open = true;
     bool reported = false;   // begun by the report: a press at `from` repeats too
-    bool sinceEver = false;  // begun by a report with no time known
+    bool sinceEver = false;  // begun by a report with no time known (reported too)
     uint64_t id = 0;
   };
   // The hold of `key` a delivered event at `time` belongs to (the newest
   // begun at or before it), after dropping every older one: Qt delivers a
   // key's events in the server's order, so none later needs them. Null when
   // none.
-  const THold* Judge(uint32_t code, uint32_t time);
+  const THold* Judge(uint8_t key, uint32_t time);
+  static bool DownBefore(const THold& h, uint32_t time);
   void Begin(uint8_t key, const THold& hold);
 
   std::array<std::vector<THold>, kKeys> keys_{};  // oldest first
