@@ -105,12 +105,12 @@ void SaveRAMFile(const QString& gameFileName) {
   } else if (problem.isEmpty() && !over) {
     problem = notRead;
   }
-  bool saved = false;
-  // The empty file of a claim that came to nothing is not left behind; it
-  // goes before any message is shown.
+  // The empty file of a claim that came to nothing (still at the name: a
+  // save puts its own file there) is not left behind; it goes before any
+  // message is shown.
   const auto endClaim = [&] {
     if (claim < 0) return;
-    if (const std::optional<TFileId> made = FileIdOf(claim); !saved && made && FileIdAt(claimed) == made)
+    if (const std::optional<TFileId> made = FileIdOf(claim); made && FileIdAt(claimed) == made)
       ::unlink(claimed.constData());
     ::close(claim);
     claim = -1;
@@ -119,7 +119,6 @@ void SaveRAMFile(const QString& gameFileName) {
     try {
       if (const std::optional<TFileId> written = SaveFileSafely(name, RamImage, kRamImageSize, over)) {
         ramFileOurs = {name, *written};
-        saved = true;
       } else {
         problem = QStringLiteral("%1 was replaced after the game was loaded").arg(QDir::toNativeSeparators(path));
       }
